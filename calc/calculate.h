@@ -1,0 +1,59 @@
+// The Calculate command: the one piece of work the calculator does, free of any window.
+//
+// Given the Data and Key texts and the three selections, it checks both texts, expands the
+// key text to one DES key or three, encrypts or decrypts the data one 16-digit block at a
+// time in ECB or CBC (FIPS 81, all-zero initialisation vector), and yields the joined
+// result with the messages to show on the way. It never throws and shows nothing.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/selections.h"
+
+namespace calc {
+
+enum class MessageIcon { kWarning, kError };
+
+// One message box of the command: its text (ending in a tab) and its icon. Every message
+// box shares the caption kMessageCaption and has OK as its only button.
+struct CalcMessage {
+  std::string strText;
+  MessageIcon icon;
+
+  bool operator==(const CalcMessage&) const = default;
+};
+
+inline constexpr std::string_view kMessageCaption = "Blockwright Message";
+
+inline constexpr std::string_view kBadDataText = "Please properly define field Data.\t";
+inline constexpr std::string_view kBadKeyText = "Please properly define field Key.\t";
+inline constexpr std::string_view kOnly16Text = "Only left 16 symbols will be taken.\t";
+inline constexpr std::string_view kOnly32Text = "Only left 32 symbols will be taken.\t";
+inline constexpr std::string_view kBadActionText = "Undefinite action selected.\t";
+inline constexpr std::string_view kBadKeyLengthText = "Undefinite key length selected.\t";
+inline constexpr std::string_view kBadMethodText = "Undefinite chaining method selected.\t";
+
+struct CalcOutcome {
+  std::vector<CalcMessage> messages;  // in the order in which they are shown
+  bool bCompleted = false;
+  std::string strResult;  // upper-case hex, as long as the Data text; empty unless completed
+};
+
+// Runs the command. The key material of a command that gets past the Data and Key checks
+// and has valid selections is written to the three arrays: the key text as used (16 or 48
+// digits), its bit string (64 or 192) and the prepared key (56 or 168); otherwise they are
+// left as they were.
+//
+// A Data text is refused (warning kBadDataText) when it is empty, not a whole number of
+// 16-character blocks, or holds a character other than 0-9 and A-F; then a Key text
+// likewise (kBadKeyText), or when it is longer than 48 characters. A key-length selection
+// other than 0-2 or a chaining method other than 0-1 stops the command with an error before
+// any key is prepared; an action other than 0-1 stops it at the first block.
+CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
+                      int method, std::span<char, 49> keyHex, std::span<char, 193> keyBits,
+                      std::span<char, 169> preparedKey);
+
+}  // namespace calc

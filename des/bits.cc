@@ -1,0 +1,76 @@
+#include "des/bits.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace des {
+namespace {
+
+// The patterns as 32-bit words in memory order, to compare a group in one step.
+const auto kPatternWords = [] {
+  std::array<std::uint32_t, 16> words{};
+  for (std::size_t v = 0; v < 16; ++v) std::memcpy(&words[v], kDigitPatterns[v].data(), 4);
+  return words;
+}();
+
+// Value of a four-character group, or -1 when it is not one of the sixteen patterns. The
+// value is read off the characters and then confirmed against the pattern table.
+int PatternValue(const char* group) {
+  std::uint32_t word;
+  std::memcpy(&word, group, 4);
+  const int value = ((group[0] & 1) << 3) | ((group[1] & 1) << 2) | ((group[2] & 1) << 1) |
+                    (group[3] & 1);
+  return word == kPatternWords[value] ? value : -1;
+}
+
+// Value of a character read as a base-16 digit in either case; 0 for anything else.
+int LooseDigitValue(char c) {
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  const int value = DigitValue(c);
+  return value < 0 ? 0 : value;
+}
+
+}  // namespace
+
+void HexToBits(const char* hex, std::span<char> bits) {
+  if (bits.empty()) return;
+  const std::size_t room = bits.size() - 1;
+  std::size_t out = 0;
+  for (const char* p = hex; *p != '\0'; ++p) {
+    const int value = DigitValue(*p);
+    if (value < 0) continue;
+    if (out + 4 > room) break;
+    std::memcpy(&bits[out], kDigitPatterns[value].data(), 4);
+    out += 4;
+  }
+  bits[out] = '\0';
+}
+
+void BitsToHex(const char* bits, std::span<char> hex) {
+  if (hex.empty()) return;
+  const std::size_t room = hex.size() - 1;
+  const std::size_t length = std::strlen(bits);
+  std::size_t out = 0;
+  for (std::size_t group = 0; group + 4 <= length && out < room; group += 4) {
+    const int value = PatternValue(bits + group);
+    if (value >= 0) hex[out++] = kHexDigits[value];
+  }
+  hex[out] = '\0';
+}
+
+std::optional<std::string> XorHex(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return std::nullopt;
+  std::string result(a.size(), '0');
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    result[k] = kHexDigits[LooseDigitValue(a[k]) ^ LooseDigitValue(b[k])];
+  }
+  return result;
+}
+
+std::string HexPrefix(std::string_view text) {
+  std::size_t run = 0;
+  while (run < text.size() && DigitValue(text[run]) >= 0) ++run;
+  return std::string(text.substr(0, run));
+}
+
+}  // namespace des

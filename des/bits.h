@@ -1,0 +1,56 @@
+// Bit strings and the hexadecimal codec.
+//
+// A bit string holds one character '0' or '1' per bit, most significant bit first, then a
+// terminator. A hex text holds one character '0'-'9' or 'A'-'F' per four bits, then a
+// terminator; lower-case letters are not digits. The digit of value v stands for the four
+// characters that write v in base 2, most significant bit first ("0000" to "1111").
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace des {
+
+// The sixteen digit patterns, indexed by digit value: the one correspondence that both
+// directions of the codec use.
+// clang-format off
+inline constexpr std::array<std::array<char, 4>, 16> kDigitPatterns = {{
+    {'0','0','0','0'}, {'0','0','0','1'}, {'0','0','1','0'}, {'0','0','1','1'},
+    {'0','1','0','0'}, {'0','1','0','1'}, {'0','1','1','0'}, {'0','1','1','1'},
+    {'1','0','0','0'}, {'1','0','0','1'}, {'1','0','1','0'}, {'1','0','1','1'},
+    {'1','1','0','0'}, {'1','1','0','1'}, {'1','1','1','0'}, {'1','1','1','1'},
+}};
+// clang-format on
+
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// Value of a hex digit '0'-'9' or 'A'-'F', or -1 for any other character.
+constexpr int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Expands the terminated hex text `hex` into a bit string in `bits`: four characters per
+// digit; every other character (lower case included) is skipped without a word. The output
+// is always terminated; a digit whose pattern would not fit before the terminator ends it.
+void HexToBits(const char* hex, std::span<char> bits);
+
+// Folds the terminated bit string `bits` into a hex text in `hex`, one digit per group of
+// four characters from the start. A group that is not one of the sixteen patterns (a short
+// last group, or one with a character other than '0' and '1') gives nothing, and the next
+// group is read all the same. The output is always terminated.
+void BitsToHex(const char* bits, std::span<char> hex);
+
+// Digit-by-digit exclusive or of two texts of equal length, as upper-case hex digits. A
+// character's value is its value as a base-16 digit in either case, any other character
+// counts as 0. No result when the lengths differ.
+std::optional<std::string> XorHex(std::string_view a, std::string_view b);
+
+// The leading run of `text` made of the characters "0123456789ABCDEF" only.
+std::string HexPrefix(std::string_view text);
+
+}  // namespace des

@@ -1,0 +1,67 @@
+// The DES block cipher of FIPS 46-3, with one key or with three keys in the
+// encrypt-decrypt-encrypt form of the triple algorithm (TDEA), on bit strings of
+// characters '0'/'1' (see bits.h).
+//
+// Key preparation runs once per key: the prepared key is the permuted-choice-1 output, 56
+// characters for one key, or 168 with K1, K2 and K3 side by side. The block operations
+// take it, a key count and one block of 16 hex digits, and build their key schedules
+// afresh on every call. Nothing is kept between calls; all buffers are the caller's.
+//
+// Inputs outside the cipher's limits (a block that is not exactly 16 digits '0'-'9' and
+// 'A'-'F', a key bit string shorter than it must be or holding other characters) are
+// refused: the operation writes an empty text and returns false. The lower-level steps
+// (MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation) take fixed-size
+// spans and never read or write outside them, whatever characters they hold.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace des {
+
+inline constexpr std::size_t kBlockDigits = 16;
+inline constexpr std::size_t kBlockBits = 64;
+inline constexpr std::size_t kPreparedKeyBits = 56;
+inline constexpr std::size_t kRoundKeyBits = 48;
+inline constexpr std::size_t kScheduleBits = 16 * kRoundKeyBits;
+
+enum class Direction { kForward, kReverse };
+
+// Writes permuted choice 1 of the first 64 characters of `keyBits` (the parity bits 8, 16,
+// ..., 64 are never read) and a terminator. False, and an empty text, when `keyBits` has
+// fewer than 64 characters or one that is not '0' or '1'.
+bool PermutedChoice1(const char* keyBits, std::span<char, 57> prepared);
+
+// Permuted choice 1 of characters 1-64, 65-128 and 129-192 of `keyBits`, side by side: K1,
+// K2, K3, then a terminator. False, and an empty text, when `keyBits` is too short or holds
+// other characters.
+bool PrepareTripleKey(const char* keyBits, std::span<char, 169> prepared);
+
+// The sixteen 48-character round keys of one 56-character key of a prepared key, round key
+// k at positions 48(k-1) to 48k-1.
+void MakeKeySchedule(std::span<char, kScheduleBits> schedule, std::span<const char, 56> key);
+
+// Writes IP of the 64 characters of `source`, and a terminator, to `destination`. The two
+// may be the same buffer.
+void InitialPermutation(std::span<const char, 64> source, std::span<char, 65> destination);
+
+// The sixteen rounds on a working block made by InitialPermutation, with round keys 1 to 16
+// (forward) or 16 to 1 (reverse), followed by FinalPermutation.
+void CipherRounds(std::span<char, 65> block, std::span<const char, kScheduleBits> schedule,
+                  Direction direction);
+
+// Replaces the 64 characters of `block` by IP-1 of them; the terminator stays.
+void FinalPermutation(std::span<char, 65> block);
+
+// Encrypts the terminated 16-digit `block` under the prepared key: with a key count below 2,
+// DES with the first key; with 2 or more, E(K3, D(K2, E(K1, block))). Writes 16 upper-case
+// digits and a terminator to `result`, which may be `block`'s own buffer. False, and an
+// empty text, for a block or prepared key outside the limits above.
+bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
+                  std::span<char, 17> result);
+
+// The inverse of EncryptBlock: DES decryption with the first key, or D(K1, E(K2, D(K3, .))).
+bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
+                  std::span<char, 17> result);
+
+}  // namespace des

@@ -1,0 +1,202 @@
+// The Calculate command: published vectors end to end, its checks and messages, the key
+// expansion table, and the chaining properties.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calc/calculate.h"
+#include "des/bits.h"
+#include "kat_vectors.h"
+
+namespace {
+
+using calc::CalcMessage;
+using calc::CalcOutcome;
+using calc::MessageIcon;
+
+struct KeyMaterial {
+  char keyHex[49] = "unset";
+  char keyBits[193] = "unset";
+  char preparedKey[169] = "unset";
+};
+
+CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
+                int method, KeyMaterial& material) {
+  return calc::Calculate(data, key, action, keyLength, method, material.keyHex,
+                         material.keyBits, material.preparedKey);
+}
+
+CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
+                int method) {
+  KeyMaterial material;
+  return Calc(data, key, action, keyLength, method, material);
+}
+
+const CalcMessage kBadData{std::string(calc::kBadDataText), MessageIcon::kWarning};
+const CalcMessage kBadKey{std::string(calc::kBadKeyText), MessageIcon::kWarning};
+const CalcMessage kOnly16{std::string(calc::kOnly16Text), MessageIcon::kWarning};
+const CalcMessage kOnly32{std::string(calc::kOnly32Text), MessageIcon::kWarning};
+const CalcMessage kBadAction{std::string(calc::kBadActionText), MessageIcon::kError};
+const CalcMessage kBadKeyLength{std::string(calc::kBadKeyLengthText), MessageIcon::kError};
+const CalcMessage kBadMethod{std::string(calc::kBadMethodText), MessageIcon::kError};
+
+const std::string kK1 = "0123456789ABCDEF", kK2 = "23456789ABCDEF01", kK3 = "456789ABCDEF0123";
+const std::string kBlock = "5468652071756663", kThreeBlocks = kBlock + "0123456789ABCDEF" + kBlock;
+
+TEST(Calculate, PublishedVectorsBothWays) {
+  const auto vectors = testdata::LoadKatVectors();
+  ASSERT_EQ(vectors.size(), 545u);
+  for (const auto& v : vectors) {
+    SCOPED_TRACE(v.source);
+    const CalcOutcome encrypted = Calc(v.data, v.key, calc::kEncrypt, v.KeyLength(), v.Method());
+    EXPECT_TRUE(encrypted.messages.empty());
+    EXPECT_EQ(encrypted.strResult, v.result);
+    const CalcOutcome decrypted = Calc(v.result, v.key, calc::kDecrypt, v.KeyLength(), v.Method());
+    EXPECT_EQ(decrypted.strResult, v.data);
+  }
+}
+
+TEST(Calculate, ChecksAndMessagesInOrder) {
+  struct Case {
+    const char* name;
+    std::string data, key;
+    int action, keyLength, method;
+    std::vector<CalcMessage> messages;
+    bool completed;
+  } const cases[] = {
+      {"both empty: only the Data message", "", "", 0, 1, 0, {kBadData}, false},
+      {"data of 15", kBlock.substr(1), kK1, 0, 0, 0, {kBadData}, false},
+      {"data of 17, key bad too", kBlock + "0", "1", 0, 0, 0, {kBadData}, false},
+      {"lower-case data", "546865207175666a", kK1, 0, 0, 0, {kBadData}, false},
+      {"data with a space", "54686520 7175666", kK1, 0, 0, 0, {kBadData}, false},
+      {"key of 24", kBlock, kK1 + "01234567", 0, 1, 0, {kBadKey}, false},
+      {"empty key", kBlock, "", 0, 1, 0, {kBadKey}, false},
+      {"lower-case key", kBlock, "0123456789abcdef", 0, 0, 0, {kBadKey}, false},
+      {"key of 64", kBlock, kK1 + kK2 + kK3 + kK1, 0, 2, 0, {kBadKey}, false},
+      {"16 under Double: no message", kBlock, kK1, 0, 1, 0, {}, true},
+      {"32 under Single", kBlock, kK1 + kK2, 0, 0, 0, {kOnly16}, true},
+      {"48 under Single", kBlock, kK1 + kK2 + kK3, 0, 0, 1, {kOnly16}, true},
+      {"48 under Double", kBlock, kK1 + kK2 + kK3, 1, 1, 0, {kOnly32}, true},
+      {"48 under Triple", kBlock, kK1 + kK2 + kK3, 0, 2, 0, {}, true},
+      {"bad action", kBlock, kK1, 2, 0, 0, {kBadAction}, false},
+      {"truncation, then bad action", kBlock, kK1 + kK2, -1, 0, 0, {kOnly16, kBadAction}, false},
+      {"bad key length", kBlock, kK1, 0, 3, 0, {kBadKeyLength}, false},
+      {"bad method", kBlock, kK1, 0, 0, 2, {kBadMethod}, false},
+      {"data first, whatever the selections", "", kK1, 7, 7, 7, {kBadData}, false},
+  };
+  for (const auto& c : cases) {
+    const CalcOutcome outcome = Calc(c.data, c.key, c.action, c.keyLength, c.method);
+    EXPECT_EQ(outcome.messages, c.messages) << c.name;
+    EXPECT_EQ(outcome.bCompleted, c.completed) << c.name;
+    EXPECT_EQ(outcome.strResult.size(), c.completed ? c.data.size() : 0u) << c.name;
+  }
+}
+
+TEST(Calculate, EveryMessageEndsWithOneTab) {
+  for (const auto text : {calc::kBadDataText, calc::kBadKeyText, calc::kOnly16Text,
+                          calc::kOnly32Text, calc::kBadActionText, calc::kBadKeyLengthText,
+                          calc::kBadMethodText}) {
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\t');
+    EXPECT_NE(text[text.size() - 2], '\t');
+  }
+}
+
+TEST(Calculate, KeyExpansionTable) {
+  // Each row: a key and selection, and the key whose result it must equal.
+  struct Case {
+    const char* name;
+    std::string key;
+    int keyLength;
+    std::string sameAsKey;
+    int sameAsKeyLength;
+  } const cases[] = {
+      {"16 under Double is Single", kK1, 1, kK1, 0},
+      {"16 under Triple is Single", kK1, 2, kK1, 0},
+      {"32 under Single is K1", kK1 + kK2, 0, kK1, 0},
+      {"32 under Triple is Double", kK1 + kK2, 2, kK1 + kK2, 1},
+      {"32 under Double is K1 K2 K1", kK1 + kK2, 1, kK1 + kK2 + kK1, 2},
+      {"48 under Single is K1", kK1 + kK2 + kK3, 0, kK1, 0},
+      {"48 under Double is its first 32", kK1 + kK2 + kK3, 1, kK1 + kK2, 1},
+      {"48 of equal groups is Single", kK2 + kK2 + kK2, 2, kK2, 0},
+  };
+  for (const auto& c : cases) {
+    for (int method : {calc::kEcb, calc::kCbc}) {
+      EXPECT_EQ(Calc(kThreeBlocks, c.key, 0, c.keyLength, method).strResult,
+                Calc(kThreeBlocks, c.sameAsKey, 0, c.sameAsKeyLength, method).strResult)
+          << c.name;
+    }
+  }
+}
+
+TEST(Calculate, WritesTheKeyMaterialItUsed) {
+  KeyMaterial material;
+  Calc(kBlock, kK1 + kK2 + kK3, calc::kEncrypt, calc::kDouble, calc::kEcb, material);
+  EXPECT_EQ(std::string(material.keyHex), kK1 + kK2 + kK1);
+  EXPECT_EQ(std::strlen(material.keyBits), 192u);
+  EXPECT_EQ(std::strlen(material.preparedKey), 168u);
+
+  Calc(kBlock, kK1, 9, calc::kSingle, calc::kEcb, material);  // stops at the action
+  EXPECT_EQ(std::string(material.keyHex), kK1);
+  EXPECT_EQ(std::strlen(material.preparedKey), 56u);
+
+  KeyMaterial untouched;
+  Calc("", kK1, calc::kEncrypt, calc::kSingle, calc::kEcb, untouched);
+  Calc(kBlock, "12", calc::kEncrypt, calc::kSingle, calc::kEcb, untouched);
+  EXPECT_STREQ(untouched.keyHex, "unset");
+  EXPECT_STREQ(untouched.preparedKey, "unset");
+}
+
+TEST(Calculate, DecryptingTheResultGivesTheDataBack) {
+  for (const std::string& key : {kK1, kK1 + kK2, kK1 + kK2 + kK3}) {
+    for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
+      for (int method : {calc::kEcb, calc::kCbc}) {
+        SCOPED_TRACE(key + " " + std::to_string(keyLength) + " " + std::to_string(method));
+        const CalcOutcome there = Calc(kThreeBlocks, key, calc::kEncrypt, keyLength, method);
+        const CalcOutcome back = Calc(there.strResult, key, calc::kDecrypt, keyLength, method);
+        EXPECT_EQ(back.strResult, kThreeBlocks);
+        EXPECT_EQ(back.messages, there.messages);  // a truncation warning shows again
+        EXPECT_EQ(there.strResult.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(Calculate, ChainingMethods) {
+  const std::string key = kK1 + kK2;
+  auto ecb = [&](const std::string& data) { return Calc(data, key, 0, calc::kDouble, 0).strResult; };
+  const std::string equal = ecb(kBlock + kBlock + kBlock);
+  EXPECT_EQ(equal, equal.substr(0, 16) + equal.substr(0, 16) + equal.substr(0, 16));
+
+  // CBC in one call equals CBC block by block: each block is the ECB encryption of itself
+  // xor the previous result block; the first is ECB alone (all-zero IV).
+  const std::string p1 = kThreeBlocks.substr(0, 16), p2 = kThreeBlocks.substr(16, 16),
+                    p3 = kThreeBlocks.substr(32, 16);
+  const std::string c1 = ecb(p1);
+  const std::string c2 = ecb(*des::XorHex(p2, c1));
+  const std::string c3 = ecb(*des::XorHex(p3, c2));
+  EXPECT_EQ(Calc(kThreeBlocks, key, calc::kEncrypt, calc::kDouble, calc::kCbc).strResult,
+            c1 + c2 + c3);
+  EXPECT_EQ(Calc(c1 + c2 + c3, key, calc::kDecrypt, calc::kDouble, calc::kCbc).strResult,
+            kThreeBlocks);
+}
+
+TEST(Calculate, LongerDataRunsBlockByBlock) {
+  const std::string five = kThreeBlocks + kBlock + kBlock;
+  const CalcOutcome outcome = Calc(five, kK1, calc::kEncrypt, calc::kSingle, calc::kCbc);
+  ASSERT_TRUE(outcome.bCompleted);
+  EXPECT_EQ(outcome.strResult.size(), 80u);
+  EXPECT_EQ(Calc(outcome.strResult, kK1, calc::kDecrypt, calc::kSingle, calc::kCbc).strResult,
+            five);
+}
+
+TEST(Calculate, SamePressTwiceGivesTheSame) {
+  const CalcOutcome first = Calc(kThreeBlocks, kK1 + kK2 + kK3, 0, calc::kDouble, calc::kCbc);
+  const CalcOutcome second = Calc(kThreeBlocks, kK1 + kK2 + kK3, 0, calc::kDouble, calc::kCbc);
+  EXPECT_EQ(first.messages, second.messages);
+  EXPECT_EQ(first.strResult, second.strResult);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The block cipher: published vectors, the steps of one operation, the properties of the
+// triple algorithm, and inputs outside the cipher's limits. Built once against the
+// shuffle form of the engine and once against the portable one.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "des/bits.h"
+#include "des/des.h"
+#include "kat_vectors.h"
+
+namespace {
+
+// A prepared key for a key text of 16 digits (one key) or 48 (three keys).
+struct PreparedKey {
+  char bits[169];
+
+  explicit PreparedKey(const std::string& keyHex) {
+    char keyBits[193];
+    des::HexToBits(keyHex.c_str(), keyBits);
+    if (keyHex.size() == 16) {
+      EXPECT_TRUE(des::PermutedChoice1(keyBits, std::span<char, 57>(bits, 57)));
+    } else {
+      EXPECT_TRUE(des::PrepareTripleKey(keyBits, bits));
+    }
+  }
+};
+
+std::string Encrypt(const std::string& keyHex, const std::string& block, int keyCount) {
+  char out[17];
+  EXPECT_TRUE(des::EncryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
+  return out;
+}
+
+std::string Decrypt(const std::string& keyHex, const std::string& block, int keyCount) {
+  char out[17];
+  EXPECT_TRUE(des::DecryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
+  return out;
+}
+
+TEST(BlockCipher, PublishedSingleBlockVectorsBothWays) {
+  int checked = 0;
+  for (const auto& v : testdata::LoadKatVectors()) {
+    if (v.data.size() != 16) continue;  // one block: ECB and CBC with a zero IV agree
+    SCOPED_TRACE(v.source);
+    // A double-length key K1 K2 runs as the three keys K1 K2 K1.
+    const std::string key = v.key.size() == 32 ? v.key + v.key.substr(0, 16) : v.key;
+    const int keyCount = v.KeyLength() + 1;
+    EXPECT_EQ(Encrypt(key, v.data, keyCount), v.result);
+    EXPECT_EQ(Decrypt(key, v.result, keyCount), v.data);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 540);
+}
+
+// The worked example of J. Orlin Grabbe, "The DES Algorithm Illustrated": key
+// 133457799BBCDFF1, message 0123456789ABCDEF, its first and last round keys, its IP.
+TEST(BlockCipher, StepsOfTheIllustratedExample) {
+  const PreparedKey key("133457799BBCDFF1");
+  EXPECT_STREQ(key.bits, "11110000110011001010101011110101010101100110011110001111");
+
+  char schedule[des::kScheduleBits];
+  des::MakeKeySchedule(schedule, std::span<const char, 56>(key.bits, 56));
+  EXPECT_EQ(std::string(schedule, 48), "000110110000001011101111111111000111000001110010");
+  EXPECT_EQ(std::string(schedule + 15 * 48, 48),
+            "110010110011110110001011000011100001011111110101");
+
+  char block[65];
+  des::HexToBits("0123456789ABCDEF", block);
+  des::InitialPermutation(std::span<const char, 64>(block, 64), block);  // in place
+  EXPECT_STREQ(block, "1100110000000000110011001111111111110000101010101111000010101010");
+
+  des::CipherRounds(block, schedule, des::Direction::kForward);
+  char hex[17];
+  des::BitsToHex(block, hex);
+  EXPECT_STREQ(hex, "85E813540F0AB405");
+
+  des::InitialPermutation(std::span<const char, 64>(block, 64), block);
+  des::CipherRounds(block, schedule, des::Direction::kReverse);
+  des::BitsToHex(block, hex);
+  EXPECT_STREQ(hex, "0123456789ABCDEF");
+
+  des::FinalPermutation(block);  // IP-1 undoes IP
+  char again[65];
+  des::InitialPermutation(std::span<const char, 64>(block, 64), again);
+  EXPECT_STREQ(again, "0000000100100011010001010110011110001001101010111100110111101111");
+}
+
+std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
+  std::string text;
+  for (std::size_t i = 0; i < digits; ++i) text += des::kHexDigits[random() % 16];
+  return text;
+}
+
+TEST(BlockCipher, PropertiesOfOneAndThreeKeys) {
+  std::mt19937_64 random(20261216);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::string k1 = RandomHex(random, 16), k2 = RandomHex(random, 16),
+                      k3 = RandomHex(random, 16), block = RandomHex(random, 16);
+    SCOPED_TRACE(k1 + k2 + k3 + " " + block);
+    const std::string three = k1 + k2 + k3;
+    for (int keyCount : {1, 2, 3}) {
+      const std::string& key = keyCount == 1 ? k1 : three;
+      EXPECT_EQ(Decrypt(key, Encrypt(key, block, keyCount), keyCount), block);
+    }
+    EXPECT_EQ(Encrypt(three, block, 2), Encrypt(three, block, 3));
+    EXPECT_EQ(Decrypt(three, block, 2), Decrypt(three, block, 3));
+    EXPECT_EQ(Encrypt(k1 + k1 + k1, block, 3), Encrypt(k1, block, 1));
+    EXPECT_EQ(Encrypt(k1, block, 0), Encrypt(k1, block, 1));
+    EXPECT_EQ(Encrypt(three, block, 3),
+              Encrypt(k3, Decrypt(k2, Encrypt(k1, block, 1), 1), 1));  // E(K3, D(K2, E(K1)))
+  }
+}
+
+TEST(BlockCipher, ParityBitsAreIgnored) {
+  // Flipping the lowest bit of every key byte touches only bits 8, 16, ..., 64.
+  const std::string key = "0123456789ABCDEF", flipped = "0022446688AACCEE";
+  const std::string block = "4E6F772069732074";
+  EXPECT_EQ(Encrypt(key, block, 1), Encrypt(flipped, block, 1));
+  EXPECT_EQ(Encrypt(key + key + flipped, block, 3), Encrypt(flipped + key + key, block, 3));
+}
+
+TEST(BlockCipher, ResultMayReplaceTheBlockText) {
+  const PreparedKey key("10316E028C8F3B4A");
+  char block[17] = "0000000000000000";
+  ASSERT_TRUE(des::EncryptBlock(key.bits, block, 1, block));
+  EXPECT_STREQ(block, "82DCBAFBDEAB6602");
+  ASSERT_TRUE(des::DecryptBlock(key.bits, block, 1, block));
+  EXPECT_STREQ(block, "0000000000000000");
+}
+
+TEST(BlockCipher, RefusesInputsOutsideItsLimits) {
+  const PreparedKey one("10316E028C8F3B4A");
+  const PreparedKey three("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
+  struct Case {
+    const char* name;
+    const char* key;
+    std::string block;
+    int keyCount;
+  } const cases[] = {
+      {"empty block", one.bits, "", 1},
+      {"short block", one.bits, "0123", 1},
+      {"block of 17 digits", one.bits, "0123456789ABCDEF0", 1},
+      {"lower-case digit", one.bits, "0123456789abcdef", 1},
+      {"foreign character", one.bits, "0123456789ABCDEG", 3},
+      {"empty prepared key", "", "0123456789ABCDEF", 1},
+      {"one key for three", one.bits, "0123456789ABCDEF", 3},
+      {"foreign key bit", "0000000000000000000000000000000000000000000000000000000x",
+       "0123456789ABCDEF", 1},
+  };
+  for (const auto& c : cases) {
+    char out[17] = "untouched";
+    EXPECT_FALSE(des::EncryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
+    EXPECT_STREQ(out, "") << c.name;
+    EXPECT_FALSE(des::DecryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
+  }
+  // A three-key prepared key with a key count of 1 uses its first key alone.
+  char out[17];
+  EXPECT_TRUE(des::EncryptBlock(three.bits, "5468652071756663", 1, out));
+  EXPECT_EQ(out, Encrypt("0123456789ABCDEF", "5468652071756663", 1));
+}
+
+TEST(KeyPreparation, RefusesShortOrForeignKeyBits) {
+  char prepared[169] = "untouched";
+  EXPECT_FALSE(des::PermutedChoice1("0101", std::span<char, 57>(prepared, 57)));
+  EXPECT_STREQ(prepared, "");
+  const std::string foreign = std::string(63, '0') + "2";
+  EXPECT_FALSE(des::PermutedChoice1(foreign.c_str(), std::span<char, 57>(prepared, 57)));
+  EXPECT_FALSE(des::PrepareTripleKey(std::string(128, '1').c_str(), prepared));
+  EXPECT_STREQ(prepared, "");
+}
+
+TEST(KeyPreparation, ForeignCharactersInTheLowerStepsStayInBounds) {
+  // The steps below the block operations take any characters; an S-box index made from
+  // them is still inside its box. AddressSanitizer builds check the bounds.
+  char key[56];
+  for (std::size_t i = 0; i < sizeof key; ++i) key[i] = static_cast<char>(0x80 + i);
+  char schedule[des::kScheduleBits];
+  des::MakeKeySchedule(schedule, std::span<const char, 56>(key, 56));
+  char block[65];
+  for (std::size_t i = 0; i < 64; ++i) block[i] = static_cast<char>(255 - i);
+  block[64] = '\0';
+  des::CipherRounds(block, schedule, des::Direction::kForward);
+  EXPECT_EQ(block[64], '\0');
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// blockwright-cli as a process: results on standard output, messages on standard error,
+// exit statuses, commands from standard input, the key from a file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/blockwright-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string File(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  // Runs the tool with `arguments` (shell words) and `input` on standard input.
+  Result Cli(const std::string& arguments, const std::string& input = "") {
+    const std::string in = File("stdin", input), out = dir_ + "/stdout", err = dir_ + "/stderr";
+    const std::string command = "'" BLOCKWRIGHT_CLI "' " + arguments + " <'" + in + "' >'" +
+                                out + "' 2>'" + err + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
+  std::string dir_;
+};
+
+const std::string kKey3 = "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123";
+
+TEST_F(CommandLine, ResultsMessagesAndStatuses) {
+  struct Case {
+    const char* name;
+    std::string arguments;
+    int status;
+    std::string out, err;
+  } const cases[] = {
+      {"SP 800-67 example", "--triple -k " + kKey3 + " 5468652071756663", 0,
+       "A826FD8CE53B855F\n", ""},
+      {"decrypt, lower case turned into capitals", "-d --triple --key " + kKey3 +
+       " a826fd8ce53b855f", 0, "5468652071756663\n", ""},
+      // Expected results of the next two rows checked with the openssl enc command.
+      {"defaults are encrypt, Double, ECB", "-k 0123456789ABCDEF23456789ABCDEF01 "
+       "5468652071756663", 0, "C44862F70CF2FBDC\n", ""},
+      {"single DES, CBC, two blocks", "-e --single --cbc -k 10316E028C8F3B4A "
+       "00000000000000000000000000000000", 0, "82DCBAFBDEAB66027FE0C267CF9FF68E\n", ""},
+      {"truncation is a warning", "--single -k 10316E028C8F3B4A10316E028C8F3B4A "
+       "0000000000000000", 0, "82DCBAFBDEAB6602\n",
+       "blockwright-cli: warning: Only left 16 symbols will be taken.\n"},
+      {"one command stops, the next completes", "--single -k 10316E028C8F3B4A 0123 "
+       "0000000000000000", 1, "82DCBAFBDEAB6602\n",
+       "blockwright-cli: warning: Please properly define field Data.\n"},
+      {"foreign character in the key", "--single -k 10316E028C8F3B4X 0000000000000000", 1, "",
+       "blockwright-cli: warning: Please properly define field Key.\n"},
+      {"no key", "0000000000000000", 2, "", ""},
+      {"two keys", "-k 10316E028C8F3B4A -k 10316E028C8F3B4A 0000000000000000", 2, "", ""},
+      {"unknown option", "--ofb -k 10316E028C8F3B4A 0000000000000000", 2, "", ""},
+      {"two actions", "-e -d -k 10316E028C8F3B4A 0000000000000000", 2, "", ""},
+      {"version", "--version", 0, "blockwright-cli 1.0.0.1\n", ""},
+  };
+  for (const auto& c : cases) {
+    const Result run = Cli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    if (c.status == 2) {
+      EXPECT_NE(run.err, "") << c.name;  // usage errors explain themselves
+    } else {
+      EXPECT_EQ(run.err, c.err) << c.name;
+    }
+  }
+}
+
+TEST_F(CommandLine, HelpNamesTheKeyFileAndTheProcessList) {
+  const Result run = Cli("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("--key-file"), std::string::npos);
+  EXPECT_NE(run.out.find("process list"), std::string::npos);
+}
+
+TEST_F(CommandLine, BatchFromStandardInput) {
+  const Result run = Cli("--single -k 0101010101010101",
+                      "8000000000000000\n\n4000000000000000\r\nzz\n2000000000000000");
+  EXPECT_EQ(run.status, 1);  // the "zz" line stops
+  EXPECT_EQ(run.out, "95F8A5E5DD31D900\nDD7F121CA5015619\n2E8653104F3834EA\n");
+  EXPECT_EQ(run.err, "blockwright-cli: warning: Please properly define field Data.\n");
+}
+
+TEST_F(CommandLine, KeyFromAFile) {
+  const std::string key = File("key", kKey3 + "\nignored second line\n");
+  Result run = Cli("--triple --key-file '" + key + "' 5468652071756663");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "A826FD8CE53B855F\n");
+
+  run = Cli("--triple --key-file '" + File("empty", "") + "' 5468652071756663");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "blockwright-cli: warning: Please properly define field Key.\n");
+
+  run = Cli("--triple --key-file '" + dir_ + "/missing' 5468652071756663");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read the key file"), std::string::npos);
+
+  run = Cli("--key-file '" + key + "' -k " + kKey3 + " 5468652071756663");
+  EXPECT_EQ(run.status, 2);  // two keys
+}
+
+}  // namespace

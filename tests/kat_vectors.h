@@ -1,0 +1,23 @@
+// The published known-answer vectors of tests/data/des_kat.tsv (sources in its README).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testdata {
+
+struct KatVector {
+  std::string source;  // unique per row
+  std::string mode;    // "ECB" or "CBC"
+  std::string key;     // 16, 32 or 48 digits
+  std::string data;
+  std::string result;
+
+  int KeyLength() const { return static_cast<int>(key.size() / 16) - 1; }  // Single 0 ...
+  int Method() const { return mode == "CBC" ? 1 : 0; }
+};
+
+// Every row of the file; an empty list if it cannot be read.
+std::vector<KatVector> LoadKatVectors();
+
+}  // namespace testdata

@@ -1,0 +1,96 @@
+// Differential test against OpenSSL's libcrypto, an independent implementation of DES and
+// TDEA: random keys and data with a fixed seed, all six pairs of key length and chaining
+// method, both directions. libcrypto is linked by this test only.
+#define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
+#include <gtest/gtest.h>
+#include <openssl/des.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/calculate.h"
+#include "des/bits.h"
+
+namespace {
+
+std::vector<unsigned char> Bytes(const std::string& hex) {
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(des::DigitValue(hex[i]) * 16 +
+                                               des::DigitValue(hex[i + 1])));
+  return bytes;
+}
+
+std::string Hex(const std::vector<unsigned char>& bytes) {
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += des::kHexDigits[b >> 4];
+    hex += des::kHexDigits[b & 15];
+  }
+  return hex;
+}
+
+// OpenSSL's answer for data under a key text of 16 digits (DES) or 48 (TDEA K1 K2 K3).
+std::string Reference(const std::string& data, const std::string& key, int action, int method) {
+  std::vector<unsigned char> in = Bytes(data), out(in.size()), k = Bytes(key);
+  DES_key_schedule schedules[3];
+  for (std::size_t i = 0; i < k.size() / 8; ++i)
+    DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(&k[8 * i]), &schedules[i]);
+  const int enc = action == calc::kEncrypt ? DES_ENCRYPT : DES_DECRYPT;
+  DES_cblock iv = {0};
+  const long length = static_cast<long>(in.size());
+  if (method == calc::kCbc && k.size() == 8) {
+    DES_ncbc_encrypt(in.data(), out.data(), length, &schedules[0], &iv, enc);
+  } else if (method == calc::kCbc) {
+    DES_ede3_cbc_encrypt(in.data(), out.data(), length, &schedules[0], &schedules[1],
+                         &schedules[2], &iv, enc);
+  } else {
+    for (std::size_t b = 0; b < in.size(); b += 8) {
+      auto* src = reinterpret_cast<const_DES_cblock*>(&in[b]);
+      auto* dst = reinterpret_cast<DES_cblock*>(&out[b]);
+      if (k.size() == 8) {
+        DES_ecb_encrypt(src, dst, &schedules[0], enc);
+      } else {
+        DES_ecb3_encrypt(src, dst, &schedules[0], &schedules[1], &schedules[2], enc);
+      }
+    }
+  }
+  return Hex(out);
+}
+
+std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
+  std::string text;
+  for (std::size_t i = 0; i < digits; ++i) text += des::kHexDigits[random() % 16];
+  return text;
+}
+
+TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
+  std::mt19937_64 random(0x0B10C4);
+  constexpr int kCasesPerPair = 2000;  // six pairs: 12,000 cases, each in both directions
+  int mismatches = 0;
+  for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
+    for (int method : {calc::kEcb, calc::kCbc}) {
+      for (int i = 0; i < kCasesPerPair; ++i) {
+        const std::string data = RandomHex(random, 16 * (1 + random() % 3));
+        const std::string key = RandomHex(random, 16 * static_cast<std::size_t>(keyLength + 1));
+        const std::string used = keyLength == calc::kDouble ? key + key.substr(0, 16) : key;
+        char keyHex[49], keyBits[193], prepared[169];
+        for (int action : {calc::kEncrypt, calc::kDecrypt}) {
+          const calc::CalcOutcome ours =
+              calc::Calculate(data, key, action, keyLength, method, keyHex, keyBits, prepared);
+          const std::string theirs = Reference(data, used, action, method);
+          if (ours.strResult != theirs) {
+            ADD_FAILURE() << "key " << key << " data " << data << " length " << keyLength
+                          << " method " << method << " action " << action << ": ours "
+                          << ours.strResult << ", OpenSSL " << theirs;
+            if (++mismatches > 10) return;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+}  // namespace
