@@ -27,7 +27,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOCKWRIGHT_TESTS=OFF \
 	  -DBLOCKWRIGHT_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench
-	bench/report-ratios $(BENCH_BUILD)/bench/cipher_bench
+	$(BENCH_BUILD)/bench/cipher_bench --benchmark_report_aggregates_only=true
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
