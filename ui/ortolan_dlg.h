@@ -1,0 +1,67 @@
+// The main dialog: the Data and Key fields with their live checks, the three selections,
+// Calculate, Clear and the Result field. It owns all state of a run; the cipher work is
+// Calculate's (calc/), the handlers only read the fields and show the outcome.
+#pragma once
+
+#include "calc/selections.h"
+#include "ui/edit_color.h"
+#include "winsys/dialog.h"
+
+namespace ui {
+
+class COrtolanDlg : public winsys::CDialogEx {
+ public:
+  COrtolanDlg();
+
+ protected:
+  void DoDataExchange(winsys::CDataExchange* dx) override;
+  winsys::BOOL OnInitDialog() override;
+
+  void OnSysCommand(winsys::UINT id, winsys::LPARAM lParam);
+  void OnPaint();
+  winsys::HCURSOR OnQueryDragIcon();
+  void OnCalculate();
+  void OnChangeData();
+  void OnChangeKey();
+  void OnSingle();
+  void OnDouble();
+  void OnTriple();
+  void OnEcb();
+  void OnCbc();
+  void OnEncrypt();
+  void OnDecrypt();
+  void OnClear();
+  void OnAbout();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowAboutBox();
+  void SelectKeyLength(int keyLength);
+
+  winsys::CButton* m_pRadio[5] = {};  // Single, Double, Triple, EBC, CBC
+  winsys::CButton* m_pRadioEncrypt = nullptr;
+  winsys::CButton* m_pRadioDecrypt = nullptr;
+  CEditColor m_editData;
+  CEditColor m_editKey;
+  winsys::CWnd* m_pResult = nullptr;
+  winsys::CWnd* m_pDataError = nullptr;
+  winsys::CWnd* m_pKeyError = nullptr;
+  winsys::CStatusBar m_statusBar;
+  winsys::CString m_strData;
+  winsys::CString m_strKey;
+  winsys::CString m_strResult;
+  winsys::COLORREF m_crError = winsys::RGB(255, 0, 0);
+  winsys::COLORREF m_crNormal = winsys::RGB(0, 0, 0);
+  winsys::COLORREF m_crBackground = winsys::RGB(255, 255, 255);
+  winsys::CRect m_rcClient;
+  int m_nAction = calc::kEncrypt;
+  int m_nKeyLength = calc::kDouble;
+  int m_nMethod = calc::kEcb;
+  char m_szKeyHex[49];
+  char m_szKeyBits[193];
+  char m_szPreparedKey[169];
+  winsys::HICON m_hIcon;
+};
+
+}  // namespace ui

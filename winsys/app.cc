@@ -1,0 +1,35 @@
+#include "winsys/app.h"
+
+#include "winsys/backend.h"
+
+namespace winsys {
+namespace {
+CWinApp* g_app = nullptr;
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int AfxWinMain() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return 1;
+  if (!app->InitInstance()) return app->ExitInstance();
+  return app->Run();
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  AfxBackend().InitCommonControls(init->dwICC);
+  return TRUE;
+}
+
+}  // namespace winsys
