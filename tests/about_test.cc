@@ -1,0 +1,194 @@
+// The About box and the menus that open it, the minimised window, the coloured edit
+// control's brushes, and the dialog after a failed status-bar set-up.
+#include <cstdlib>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "ui/edit_color.h"
+#include "ui/ortolan_dlg.h"
+#include "winsys/gdi.h"
+
+namespace dialogtest {
+namespace {
+
+// Checks the open About box and closes it with `close`.
+Desktop::Step CheckAboutThen(Desktop::Step close) {
+  return [close](Desktop& d) {
+    EXPECT_EQ(d.Caption(), "About Blockwright");
+    EXPECT_EQ(d.FocusId(), winsys::IDOK);
+    const auto ids = d.ControlIds();
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(d.Text(winsys::IDOK), "OK");
+    close(d);
+  };
+}
+
+TEST_F(DialogTest, AboutFromBothMenusFreshEachTimeClosedEveryWay) {
+  const std::vector<std::pair<const char*, Desktop::Step>> closes = {
+      {"OK", [](Desktop& d) { d.Click(winsys::IDOK); }},
+      {"Enter", [](Desktop& d) { d.PressKey(Key::kEnter); }},
+      {"Esc", [](Desktop& d) { d.PressKey(Key::kEscape); }},
+      {"close box", [](Desktop& d) { d.ClickCloseBox(); }},
+  };
+  Then([](Desktop& d) {
+    d.Type(IDC_DATA, kBlock);
+    d.Click(IDC_CBC);
+  });
+  for (const auto& [name, close] : closes) {
+    Then([](Desktop& d) { d.ChooseMenu(ID_ABOUT); });
+    Then(CheckAboutThen(close));
+    Then([](Desktop& d) { d.ChooseSystemMenu(IDM_ABOUTBOX); });
+    Then(CheckAboutThen(close));
+  }
+  Then([](Desktop& d) {
+    EXPECT_EQ(d.Caption(), "Blockwright");  // back on the main dialog, as it was
+    EXPECT_EQ(d.Text(IDC_DATA), kBlock);
+    EXPECT_TRUE(d.Checked(IDC_CBC));
+    EXPECT_TRUE(d.Enabled(IDC_CLEAR));
+    EXPECT_EQ(d.DialogsCreated(), 1 + 8);  // a new box for every opening
+  });
+  Run();
+}
+
+TEST_F(DialogTest, AboutIsCentredOverTheMainDialogWhichTakesNoInput) {
+  winsys::CRect main;
+  Then([&main](Desktop& d) {
+    main = d.DialogRect();
+    d.ChooseMenu(ID_ABOUT);
+  });
+  Then([&main](Desktop& d) {
+    const auto about = d.DialogRect();
+    EXPECT_LE(std::abs((about.left + about.right) - (main.left + main.right)), 1);
+    EXPECT_LE(std::abs((about.top + about.bottom) - (main.top + main.bottom)), 1);
+    const int refused = d.RefusedActions();
+    d.Click(IDC_CLEAR);  // not on the About box: refused
+    d.Type(IDC_DATA, "12");
+    EXPECT_EQ(d.RefusedActions(), refused + 2);
+    d.PressKey(Key::kEscape);
+  });
+  Then([](Desktop& d) { EXPECT_EQ(d.Text(IDC_DATA), ""); });
+  Run();
+}
+
+TEST_F(DialogTest, SystemCommandsSixteenToThirtyOneOpenAbout) {
+  struct Case {
+    winsys::UINT command;
+    bool opensAbout;
+  } const cases[] = {
+      {0x0010, true}, {0x001F, true},  {0x10010, true}, {0x0020, false},
+      {0x000F, false}, {winsys::SC_MOVE, false},
+  };
+  for (const auto& c : cases) {
+    Desktop desk;
+    desk.Then([&c](Desktop& d) { d.SendSystemCommand(c.command); });
+    desk.Then([&c](Desktop& d) {
+      EXPECT_EQ(d.Caption(), c.opensAbout ? "About Blockwright" : "Blockwright") << c.command;
+      d.PressKey(Key::kEscape);
+    });
+    desk.Then([](Desktop& d) { d.PressKey(Key::kEscape); });
+    COrtolanDlg dialog;
+    dialog.DoModal();
+    EXPECT_EQ(desk.DialogsCreated(), c.opensAbout ? 2 : 1) << c.command;
+  }
+}
+
+TEST_F(DialogTest, NoAboutItemWhenItsStringIsEmptyOrThereIsNoSystemMenu) {
+  resources_.strings[IDS_ABOUTBOX] = "";
+  Then([](Desktop& d) {
+    EXPECT_EQ(d.SystemMenu(), (std::vector<std::string>{"&Move", "&Close"}));
+    d.ChooseMenu(ID_ABOUT);  // the menu bar still has it
+  });
+  Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
+  Run();
+
+  Desktop bare;
+  bare.SetSystemMenuAvailable(false);
+  bare.Then([](Desktop& d) { EXPECT_TRUE(d.SystemMenu().empty()); });
+  COrtolanDlg dialog;
+  dialog.DoModal();
+}
+
+TEST_F(DialogTest, MinimisedWindowCentresItsIconTruncatingTowardZero) {
+  struct Case {
+    int width, height;
+    int x, y;
+  } const cases[] = {{33, 32, 1, 0}, {34, 34, 1, 1}, {20, 20, -5, -5}, {36, 37, 2, 3}};
+  for (const auto& c : cases) {
+    Desktop desk;
+    desk.SetIconicClientSize(c.width, c.height);
+    desk.Then([](Desktop& d) { d.SetIconic(true); });
+    COrtolanDlg dialog;
+    dialog.DoModal();
+    ASSERT_EQ(desk.DrawnIcons().size(), 1u) << c.width;
+    EXPECT_EQ(desk.DrawnIcons()[0].x, c.x) << c.width;
+    EXPECT_EQ(desk.DrawnIcons()[0].y, c.y) << c.width;
+    EXPECT_EQ(desk.DrawnIcons()[0].icon, winsys::LoadIcon(IDI_MAIN));
+    EXPECT_EQ(desk.IconBackgroundErasures(), 1);
+  }
+  Desktop desk;  // not minimised: the dialog paints as usual, no icon
+  desk.Then([](Desktop& d) { d.SetIconic(false); });
+  COrtolanDlg dialog;
+  dialog.DoModal();
+  EXPECT_TRUE(desk.DrawnIcons().empty());
+}
+
+TEST_F(DialogTest, EditColorHoldsAtMostOneBrushAndReleasesIt) {
+  const int before = winsys::LiveBrushCount();
+  {
+    COrtolanDlg dialog;
+    desk_.Then([before](Desktop& d) {
+      EXPECT_EQ(winsys::LiveBrushCount(), before);  // no check yet: no brush
+      d.Type(IDC_DATA, "12");                        // two checks, two SetBkColor calls
+      EXPECT_EQ(winsys::LiveBrushCount(), before + 1);
+      d.Type(IDC_KEY, "1");
+      EXPECT_EQ(winsys::LiveBrushCount(), before + 2);
+      // A brush that cannot be made: the field falls back to the default colours.
+      winsys::FailNextBrushCreation(true);
+      d.Type(IDC_DATA, "3");
+      EXPECT_EQ(winsys::LiveBrushCount(), before + 1);
+      EXPECT_TRUE(d.Shown(IDC_DATA).defaultColours);
+      d.Type(IDC_DATA, "4");
+      EXPECT_FALSE(d.Shown(IDC_DATA).defaultColours);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(winsys::LiveBrushCount(), before + 2);  // the window is gone, the objects not
+  }
+  EXPECT_EQ(winsys::LiveBrushCount(), before);
+  { ui::CEditColor never; }  // one that never held a brush deletes nothing
+  EXPECT_EQ(winsys::LiveBrushCount(), before);
+}
+
+// After a failed status-bar set-up the dialog is shown all the same, without the steps
+// that follow it, and every handler still works.
+void UseTheDialogAfterAFailedSetUp(Desktop& d) {
+  EXPECT_TRUE(d.StatusPanes().empty());
+  EXPECT_TRUE(d.Enabled(IDC_RESULT));  // never disabled
+  EXPECT_FALSE(d.Checked(IDC_DOUBLE));
+  d.Type(IDC_DATA, kBlock);
+  d.Type(IDC_KEY, kK1 + kK2);
+  EXPECT_EQ(d.Text(IDC_KEY_ERROR), "");
+  d.Click(IDC_CALCULATE);
+  EXPECT_EQ(d.Text(IDC_RESULT), Expected(kBlock, kK1 + kK2, 0, 1, 0));
+  d.Click(IDC_SINGLE);
+  d.Click(IDC_CLEAR);
+  EXPECT_EQ(d.Text(IDC_DATA), "");
+  EXPECT_FALSE(d.Enabled(IDC_RESULT));
+  d.ChooseMenu(ID_ABOUT);
+}
+
+TEST_F(DialogTest, FailedStatusBarCreation) {
+  desk_.FailStatusBarCreation(true);
+  Then(UseTheDialogAfterAFailedSetUp);
+  Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
+  Run();
+}
+
+TEST_F(DialogTest, MissingIndicatorString) {
+  resources_.strings.erase(IDS_INDICATOR);
+  Then(UseTheDialogAfterAFailedSetUp);
+  Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
+  Run();
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -1,0 +1,48 @@
+// Runs the program on the in-memory desktop: the test writes the person's steps with
+// Then(), and Run() starts the application object, whose modal runs take the steps one by
+// one whenever the program waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ortolan_app.h"
+#include "calc/calculate.h"
+#include "ui/resource.h"
+#include "ui/resources.h"
+#include "winsys/headless/desktop.h"
+
+namespace dialogtest {
+
+using winsys::headless::Desktop;
+using winsys::headless::Key;
+using namespace ui;
+
+// What Calculate itself gives, for comparison with what the window shows.
+inline std::string Expected(const std::string& data, const std::string& key, int action,
+                            int keyLength, int method) {
+  char keyHex[49], keyBits[193], prepared[169];
+  return calc::Calculate(data, key, action, keyLength, method, keyHex, keyBits, prepared)
+      .strResult;
+}
+
+class DialogTest : public testing::Test {
+ protected:
+  void SetUp() override { winsys::AfxSetResources(&resources_); }
+  void TearDown() override { winsys::AfxSetResources(nullptr); }
+
+  void Then(Desktop::Step step) { desk_.Then(std::move(step)); }
+  // The program from start to end; returns what InitInstance returned.
+  winsys::BOOL Run() { return app::theApp.InitInstance(); }
+
+  winsys::ResourceSet resources_ = ProgramResources();
+  Desktop desk_;
+};
+
+inline const std::string kK1 = "0123456789ABCDEF";
+inline const std::string kK2 = "23456789ABCDEF01";
+inline const std::string kK3 = "456789ABCDEF0123";
+inline const std::string kBlock = "5468652071756663";
+
+}  // namespace dialogtest
