@@ -315,8 +315,8 @@ TEST_F(DialogTest, EnterPressesCalculateFromFieldsAndRadiosAndTheFocusedButton) 
     d.PressKey(Key::kEnter);  // focus in the Key field
     const std::string result = Expected(kBlock, kK1 + kK2, 0, 1, 0);
     EXPECT_EQ(d.Text(IDC_RESULT), result);
-    d.Click(IDC_SINGLE);  // focus on a radio button
-    d.PressKey(Key::kEnter);
+    d.Click(IDC_SINGLE);      // focus on a radio button
+    d.PressKey(Key::kEnter);  // the 16-symbol warning: the next step answers it
     EXPECT_EQ(d.Text(IDC_RESULT), Expected(kBlock, kK1 + kK2, 0, 0, 0));
     EXPECT_EQ(d.Boxes().size(), 1u);  // the 16-symbol warning
     d.PressKey(Key::kF1);             // no help content: nothing changes
@@ -336,6 +336,10 @@ TEST_F(DialogTest, EnterPressesCalculateFromFieldsAndRadiosAndTheFocusedButton) 
     d.PressKey(Key::kTab);
     EXPECT_EQ(d.FocusId(), winsys::IDCANCEL);
     d.PressKey(Key::kEnter);  // a focused push button: Exit
+  });
+  Then([](Desktop& d) {
+    EXPECT_EQ(d.OpenBox()->text, "Only left 16 symbols will be taken.\t");
+    d.PressKey(Key::kEnter);
   });
   Then([](Desktop&) { ADD_FAILURE() << "Enter on Exit did not end the run"; });
   EXPECT_EQ(Run(), winsys::FALSE);
