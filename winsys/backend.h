@@ -93,5 +93,6 @@ class Backend {
 // The backend of this process; installed by main or by a test before any window exists.
 void AfxSetBackend(Backend* backend);
 Backend& AfxBackend();
+Backend* AfxBackendOrNull();
 
 }  // namespace winsys

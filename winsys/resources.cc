@@ -17,5 +17,6 @@ const ResourceSet& AfxGetResources() {
 void AfxSetBackend(Backend* backend) { g_backend = backend; }
 
 Backend& AfxBackend() { return *g_backend; }
+Backend* AfxBackendOrNull() { return g_backend; }
 
 }  // namespace winsys

@@ -76,10 +76,10 @@ struct Desktop::Window {
   }
 };
 
-Desktop::Desktop() { AfxSetBackend(this); }
+Desktop::Desktop() : previous_(AfxBackendOrNull()) { AfxSetBackend(this); }
 
 Desktop::~Desktop() {
-  if (&AfxBackend() == this) AfxSetBackend(nullptr);
+  if (AfxBackendOrNull() == this) AfxSetBackend(previous_);
 }
 
 void Desktop::Then(Step step) { steps_.push_back(std::move(step)); }
@@ -215,14 +215,20 @@ void Desktop::Insert(Window* edit, std::string_view characters) {
   Notify(edit, EN_CHANGE);
 }
 
-void Desktop::Type(int id, std::string_view characters) {
+Desktop::Window* Desktop::EditTarget(int id) {
   Window* edit = ActionTarget(id);
-  if (edit == nullptr || !edit->IsEdit()) return;
-  edit->parent->focus = edit;
+  if (edit == nullptr || !edit->IsEdit()) return nullptr;
+  edit->parent->focus = edit;  // clicked into first
   if (edit->ReadOnly()) {
     ++refused_;
-    return;
+    return nullptr;
   }
+  return edit;
+}
+
+void Desktop::Type(int id, std::string_view characters) {
+  Window* edit = EditTarget(id);
+  if (edit == nullptr) return;
   for (char c : characters) {  // one keystroke, one message, one repaint
     Insert(edit, std::string_view(&c, 1));
     FlushPaints();
@@ -230,24 +236,16 @@ void Desktop::Type(int id, std::string_view characters) {
 }
 
 void Desktop::Paste(int id, std::string_view text) {
-  Window* edit = ActionTarget(id);
-  if (edit == nullptr || !edit->IsEdit()) return;
-  edit->parent->focus = edit;
-  if (edit->ReadOnly()) {
-    ++refused_;
-    return;
-  }
+  Window* edit = EditTarget(id);
+  if (edit == nullptr) return;
   // A single-line edit takes the first line of the clipboard, as far as its limit allows.
-  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
-  Insert(edit, line);
+  Insert(edit, text.substr(0, text.find_first_of("\r\n")));
   FlushPaints();
 }
 
 void Desktop::Backspace(int id, int count) {
-  Window* edit = ActionTarget(id);
-  if (edit == nullptr || !edit->IsEdit()) return;
-  edit->parent->focus = edit;
-  for (int i = 0; i < count && !edit->ReadOnly() && !edit->text.empty(); ++i) {
+  Window* edit = EditTarget(id);
+  for (int i = 0; edit != nullptr && i < count && !edit->text.empty(); ++i) {
     edit->text.pop_back();
     Notify(edit, EN_CHANGE);
     FlushPaints();
@@ -255,10 +253,8 @@ void Desktop::Backspace(int id, int count) {
 }
 
 void Desktop::SelectAllAndDelete(int id) {
-  Window* edit = ActionTarget(id);
-  if (edit == nullptr || !edit->IsEdit()) return;
-  edit->parent->focus = edit;
-  if (edit->ReadOnly() || edit->text.empty()) return;
+  Window* edit = EditTarget(id);
+  if (edit == nullptr || edit->text.empty()) return;
   edit->text.clear();
   Notify(edit, EN_CHANGE);
   FlushPaints();

@@ -58,6 +58,7 @@ class Desktop final : public Backend {
  public:
   using Step = std::function<void(Desktop&)>;
 
+  // Becomes the process's backend for its lifetime.
   Desktop();
   ~Desktop() override;
 
@@ -165,6 +166,7 @@ class Desktop final : public Backend {
   Window* TopDialog() const;
   Window* Control(int id) const;           // in the top dialog, or null
   Window* ActionTarget(int id);            // as Control, counting a refusal when unusable
+  Window* EditTarget(int id);              // an edit that takes typing, focused
   bool TopIsBox() const { return !boxes_.empty() && openBoxes_ > 0; }
   void Notify(Window* control, UINT code);
   void SendCommand(Window* dialog, int id, UINT code, Window* control);
@@ -175,6 +177,7 @@ class Desktop final : public Backend {
   bool RunNextStep();
   void Remove(Window* window);
 
+  Backend* previous_;  // the backend again once this desktop goes
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<std::unique_ptr<Menu>> menus_;
   std::vector<Window*> modal_;  // running dialogs, innermost last
