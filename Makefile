@@ -1,10 +1,16 @@
 # The two commands: `make run` and `make test`. Each installs what is missing first.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS := codec field_check calculate block
+# Sequences of the randomised-use test under `make fuzz` (make test runs 2,000).
+FUZZ_SEQUENCES ?= 20000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test run bench format clean
+.PHONY: all deps build test run bench sanitize fuzz format clean
 
 all: build
 
@@ -29,8 +35,32 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench
 	$(BENCH_BUILD)/bench/cipher_bench --benchmark_report_aggregates_only=true
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) \
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS, from the published vectors and the corpus grown
+# so far (fuzz-corpus/, kept out of the repository); then the randomised use of the dialog
+# with FUZZ_SEQUENCES sequences.
+fuzz:
+	@scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBLOCKWRIGHT_FUZZ=ON $(CMAKE_FLAGS) \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/make-seeds tests/data/des_kat.tsv $(FUZZ_BUILD)/seeds
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p fuzz-corpus/$$t && \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    fuzz-corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
+	done
+	BLOCKWRIGHT_RANDOM_SEQUENCES=$(FUZZ_SEQUENCES) $(FUZZ_BUILD)/tests/random_use_test
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

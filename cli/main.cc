@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -31,12 +31,18 @@ void StripLineEnd(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+// The first line of the file, without its line end; nothing when the file cannot be read
+// (missing, a directory, a read error).
 std::optional<std::string> ReadKeyFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
   std::string line;
-  std::getline(file, line);
-  if (file.bad()) return std::nullopt;
+  for (int c = std::getc(file); c != EOF && c != '\n'; c = std::getc(file)) {
+    line += static_cast<char>(c);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
   StripLineEnd(line);
   return line;
 }

@@ -123,8 +123,62 @@ TEST_F(CommandLine, KeyFromAFile) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot read the key file"), std::string::npos);
 
+  run = Cli("--triple --key-file '" + dir_ + "' 5468652071756663");  // a directory
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read the key file"), std::string::npos);
+
   run = Cli("--key-file '" + key + "' -k " + kKey3 + " 5468652071756663");
   EXPECT_EQ(run.status, 2);  // two keys
+}
+
+// Bad input of every kind: a clear message, the documented status, no crash, and the
+// commands around it unharmed.
+TEST_F(CommandLine, BadInput) {
+  const std::string bad = "blockwright-cli: warning: Please properly define field Data.\n";
+  const std::string badKey = "blockwright-cli: warning: Please properly define field Key.\n";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string err;
+  } const cases[] = {
+      {"space", "'54686520 7175666'", bad},
+      {"non-ASCII", "'546865207175\xc3\xa9" "663'", bad},
+      {"control character", "'5468652071756\x01\x02'", bad},
+      {"tab", "'5468652071756\t63'", bad},
+      {"letter outside hex", "5468652071756G63", bad},
+      {"empty", "''", bad},
+      {"one digit short", "546865207175666", bad},
+      {"key with a space", "5468652071756663 -k '0123456789ABCDE F'", badKey},
+      {"key of 64 digits", "5468652071756663 -k " + std::string(64, 'A'), badKey},
+      {"key of 1,000 digits", "5468652071756663 -k " + std::string(1000, 'A'), badKey},
+  };
+  for (const auto& c : cases) {
+    const std::string key = c.err == badKey ? "" : " -k " + kKey3;
+    const Result run = Cli("--triple" + key + " " + c.arguments);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
+}
+
+TEST_F(CommandLine, LongTexts) {
+  // 10,000 digits on the command line: 625 blocks, all processed.
+  const std::string data(10000, '0');
+  Result run = Cli("--single -k 10316E028C8F3B4A " + data);
+  EXPECT_EQ(run.status, 0);
+  std::string ecb;
+  for (int i = 0; i < 625; ++i) ecb += "82DCBAFBDEAB6602";
+  EXPECT_EQ(run.out, ecb + "\n");
+
+  // A line of a million digits on standard input, then one with a foreign character at
+  // its end, then a good one.
+  const std::string million(1000000, 'F');
+  run = Cli("--cbc -k 0123456789ABCDEF23456789ABCDEF01",
+            million + "\n" + std::string(999999, '0') + "X\n" + "5468652071756663\n");
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.out.size(), 1000001u + 17u);
+  EXPECT_EQ(run.out.substr(1000001), "C44862F70CF2FBDC\n");
+  EXPECT_EQ(run.err, "blockwright-cli: warning: Please properly define field Data.\n");
 }
 
 }  // namespace
