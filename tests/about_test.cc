@@ -11,6 +11,39 @@
 namespace dialogtest {
 namespace {
 
+// What only the in-memory desktop shows exactly: pixel geometry, the system menu, the status
+// bar's pane layout and the window icons.
+TEST_F(DialogTest, FreshStartGeometryAndResources) {
+  Then([](Desktop& d) {
+    const auto& controls = ProgramResources().dialogs.at(IDD_MAIN_DIALOG).controls;
+    const std::vector<int> ids = d.ControlIds();
+    ASSERT_EQ(ids.size(), 22u);
+    for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(ids[i], controls[i].id);
+    // Dialog units: a quarter of the 10-point font's 7-pixel average width, an eighth of its
+    // 16-pixel height.
+    EXPECT_EQ(d.DialogClient(), (winsys::CRect{0, 0, 684, 468}));
+    EXPECT_EQ(d.ControlRect(IDC_DATA), (winsys::CRect{116, 180, 620, 208}));
+    EXPECT_EQ(d.ControlRect(IDC_CLEAR), (winsys::CRect{438, 396, 525, 424}));
+    const auto rect = d.DialogRect();  // centred on the work area
+    EXPECT_EQ(rect.left + rect.Width() / 2, Desktop::kWorkArea.Width() / 2);
+    for (int id : {IDC_DATA, IDC_KEY}) EXPECT_GE(d.Shown(id).paints, 1) << id;
+
+    const auto panes = d.StatusPanes();
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_EQ(panes[0].id, IDS_INDICATOR);
+    EXPECT_EQ(panes[0].width, d.DialogClient().Width());
+    EXPECT_EQ(panes[1].text, "");
+    EXPECT_EQ(d.StatusBarRect().bottom, d.DialogClient().bottom);
+    EXPECT_EQ(d.StatusBarRect().Width(), d.DialogClient().Width());
+    EXPECT_EQ(d.SystemMenu(),
+              (std::vector<std::string>{"&Move", "&Close", "", "&About Ortolan..."}));
+    EXPECT_EQ(d.WindowIcon(true), winsys::LoadIcon(IDI_MAIN));
+    EXPECT_EQ(d.WindowIcon(false), winsys::LoadIcon(IDI_MAIN));
+  });
+  Run();
+  EXPECT_TRUE(desk_.CommonControlsReady());
+}
+
 // Checks the open About box and closes it with `close`.
 Desktop::Step CheckAboutThen(Desktop::Step close) {
   return [close](Desktop& d) {

@@ -11,6 +11,7 @@
 #include "calc/calculate.h"
 #include "ui/resource.h"
 #include "ui/resources.h"
+#include "screen.h"
 #include "winsys/headless/desktop.h"
 
 namespace dialogtest {
@@ -39,6 +40,34 @@ class DialogTest : public testing::Test {
   winsys::ResourceSet resources_ = ProgramResources();
   Desktop desk_;
 };
+
+// The same scenarios on each backend: the in-memory desktop and real Qt widgets.
+class Scenario : public testing::TestWithParam<BackendKind> {
+ protected:
+  void SetUp() override {
+    winsys::AfxSetResources(&resources_);
+    screen_ = MakeScreen(GetParam());
+  }
+  void TearDown() override {
+    screen_.reset();
+    winsys::AfxSetResources(nullptr);
+  }
+
+  void Then(Screen::Step step) { screen_->Then(std::move(step)); }
+  winsys::BOOL Run() { return app::theApp.InitInstance(); }
+
+  winsys::ResourceSet resources_ = ProgramResources();
+  std::unique_ptr<Screen> screen_;
+};
+
+inline std::string BackendName(const testing::TestParamInfo<BackendKind>& info) {
+  return info.param == BackendKind::kHeadless ? "Headless" : "Qt";
+}
+
+#define INSTANTIATE_ON_BOTH_BACKENDS(suite)                                          \
+  INSTANTIATE_TEST_SUITE_P(Backends, suite,                                          \
+                           testing::Values(BackendKind::kHeadless, BackendKind::kQt), \
+                           BackendName)
 
 inline const std::string kK1 = "0123456789ABCDEF";
 inline const std::string kK2 = "23456789ABCDEF01";

@@ -1,0 +1,56 @@
+// The Screen of the in-memory desktop: a thin forwarding layer.
+#include "screen.h"
+
+namespace dialogtest {
+namespace {
+
+using winsys::headless::Desktop;
+
+class HeadlessScreen final : public Screen {
+ public:
+  void Then(Step step) override {
+    desk_.Then([this, step](Desktop&) { step(*this); });
+  }
+  std::size_t PendingSteps() const override { return desk_.PendingSteps(); }
+  const char* Name() const override { return "headless"; }
+  bool HasSystemMenu() const override { return true; }
+
+  std::string Caption() override { return desk_.Caption(); }
+  winsys::CRect DialogRect() override { return desk_.DialogRect(); }
+  std::string Text(int id) override { return desk_.Text(id); }
+  bool Enabled(int id) override { return desk_.Enabled(id); }
+  bool Checked(int id) override { return desk_.Checked(id); }
+  int Limit(int id) override { return desk_.Limit(id); }
+  int FocusId() override { return desk_.FocusId(); }
+  int DefaultId() override { return desk_.DefaultId(); }
+  Appearance Shown(int id) override { return desk_.Shown(id); }
+  std::vector<std::string> MenuBar() override { return desk_.MenuBar(); }
+  std::string StatusText() override {
+    const auto panes = desk_.StatusPanes();
+    return panes.empty() ? "" : panes[0].text;
+  }
+  const MessageBoxRecord* OpenBox() override { return desk_.OpenBox(); }
+  std::vector<MessageBoxRecord> Boxes() override { return desk_.Boxes(); }
+  int DialogsCreated() override { return desk_.DialogsCreated(); }
+  int RefusedActions() override { return desk_.RefusedActions(); }
+
+  void Type(int id, std::string_view characters) override { desk_.Type(id, characters); }
+  void Paste(int id, std::string_view text) override { desk_.Paste(id, text); }
+  void Backspace(int id, int count) override { desk_.Backspace(id, count); }
+  void SelectAllAndDelete(int id) override { desk_.SelectAllAndDelete(id); }
+  void Click(int id) override { desk_.Click(id); }
+  void PressKey(Key key) override { desk_.PressKey(key); }
+  void ClickCloseBox() override { desk_.ClickCloseBox(); }
+  void ChooseMenu(winsys::UINT id) override { desk_.ChooseMenu(id); }
+  void ChooseSystemMenu(winsys::UINT id) override { desk_.ChooseSystemMenu(id); }
+  void AnswerBox() override { desk_.AnswerBox(); }
+
+ private:
+  Desktop desk_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeHeadlessScreen() { return std::make_unique<HeadlessScreen>(); }
+
+}  // namespace dialogtest

@@ -1,0 +1,64 @@
+// What a scenario test sees of the window system and does with it, as a person would: the
+// same steps run against the in-memory desktop and against real Qt widgets.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "winsys/headless/desktop.h"
+
+namespace dialogtest {
+
+using winsys::headless::Appearance;
+using winsys::headless::Key;
+using winsys::headless::MessageBoxRecord;
+
+class Screen {
+ public:
+  using Step = std::function<void(Screen&)>;
+  virtual ~Screen() = default;
+
+  // The person's script: each step runs when the program next waits; with none left, the
+  // person closes the top window.
+  virtual void Then(Step step) = 0;
+  virtual std::size_t PendingSteps() const = 0;
+  virtual const char* Name() const = 0;
+  virtual bool HasSystemMenu() const = 0;
+
+  // The topmost dialog and its controls, by id.
+  virtual std::string Caption() = 0;
+  virtual winsys::CRect DialogRect() = 0;
+  virtual std::string Text(int id) = 0;
+  virtual bool Enabled(int id) = 0;
+  virtual bool Checked(int id) = 0;
+  virtual int Limit(int id) = 0;
+  virtual int FocusId() = 0;
+  virtual int DefaultId() = 0;
+  virtual Appearance Shown(int id) = 0;
+  virtual std::vector<std::string> MenuBar() = 0;
+  virtual std::string StatusText() = 0;
+  virtual const MessageBoxRecord* OpenBox() = 0;
+  virtual std::vector<MessageBoxRecord> Boxes() = 0;
+  virtual int DialogsCreated() = 0;
+  virtual int RefusedActions() = 0;
+
+  virtual void Type(int id, std::string_view characters) = 0;
+  virtual void Paste(int id, std::string_view text) = 0;
+  virtual void Backspace(int id, int count = 1) = 0;
+  virtual void SelectAllAndDelete(int id) = 0;
+  virtual void Click(int id) = 0;
+  virtual void PressKey(Key key) = 0;
+  virtual void ClickCloseBox() = 0;
+  virtual void ChooseMenu(winsys::UINT id) = 0;
+  virtual void ChooseSystemMenu(winsys::UINT id) = 0;
+  virtual void AnswerBox() = 0;
+};
+
+enum class BackendKind { kHeadless, kQt };
+
+// A new screen of that kind, which becomes the process's backend while it lives.
+std::unique_ptr<Screen> MakeScreen(BackendKind kind);
+
+}  // namespace dialogtest
