@@ -46,13 +46,9 @@ class QtScreen final : public Screen {
     Application();
     backend_.SetPerson([this] {
       if (steps_.empty()) return false;
-      // A window manager activates a window that shows; the offscreen platform needs asking.
-      if (QWidget* top = QApplication::activeModalWidget(); top && !top->isActiveWindow()) {
-        top->activateWindow();
-        static_cast<void>(QTest::qWaitForWindowActive(top));
-      }
       Step step = std::move(steps_.front());
       steps_.pop_front();
+      Activate();
       step(*this);
       return true;
     });
@@ -120,6 +116,7 @@ class QtScreen final : public Screen {
   int RefusedActions() override { return refused_; }
 
   void Type(int id, std::string_view characters) override {
+    Activate();
     QLineEdit* edit = EditTarget(id);
     if (edit == nullptr) return;
     for (QChar c : FromText(characters)) {
@@ -128,6 +125,7 @@ class QtScreen final : public Screen {
     }
   }
   void Paste(int id, std::string_view text) override {
+    Activate();
     QLineEdit* edit = EditTarget(id);
     if (edit == nullptr) return;
     QApplication::clipboard()->setText(FromText(text));
@@ -135,6 +133,7 @@ class QtScreen final : public Screen {
     Settle();
   }
   void Backspace(int id, int count) override {
+    Activate();
     QLineEdit* edit = EditTarget(id);
     if (edit == nullptr) return;
     QTest::keyClick(edit, Qt::Key_End);
@@ -144,6 +143,7 @@ class QtScreen final : public Screen {
     }
   }
   void SelectAllAndDelete(int id) override {
+    Activate();
     QLineEdit* edit = EditTarget(id);
     if (edit == nullptr) return;
     QTest::keySequence(edit, QKeySequence::SelectAll);
@@ -151,6 +151,7 @@ class QtScreen final : public Screen {
     Settle();
   }
   void Click(int id) override {
+    Activate();
     QWidget* target = Target(id);
     if (target == nullptr) return;
     // A radio button is clicked on its indicator, anything else in its middle.
@@ -161,6 +162,7 @@ class QtScreen final : public Screen {
     Settle();
   }
   void PressKey(Key key) override {
+    Activate();
     QWidget* top = QApplication::activeModalWidget();
     if (top == nullptr) {
       ++refused_;
@@ -184,10 +186,12 @@ class QtScreen final : public Screen {
     Settle();
   }
   void ClickCloseBox() override {
+    Activate();
     if (QWidget* top = QApplication::activeModalWidget()) top->close();
     Settle();
   }
   void ChooseMenu(winsys::UINT id) override {
+    Activate();
     QWidget* dialog = Dialog();
     auto* bar = dialog && !BoxOpen() ? dialog->findChild<QMenuBar*>() : nullptr;
     if (bar == nullptr) {
@@ -204,6 +208,7 @@ class QtScreen final : public Screen {
   }
   void ChooseSystemMenu(winsys::UINT) override { ++refused_; }  // there is none
   void AnswerBox() override {
+    Activate();
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
       ++refused_;
@@ -214,6 +219,12 @@ class QtScreen final : public Screen {
   }
 
  private:
+  // A window manager activates the window that shows on top, also when the one above it
+  // closes; the offscreen platform has none, so the person's every action starts by it.
+  static void Activate() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top != nullptr && !top->isActiveWindow()) QApplication::setActiveWindow(top);
+  }
   bool BoxOpen() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
   QWidget* Dialog() { return backend_.Widget(backend_.TopDialog()); }
   winsys::HWND Handle(int id) {

@@ -131,6 +131,26 @@ class DialogWidget : public QDialog {
   }
 
  protected:
+  // Tab and Shift+Tab: the next tab stop after the focused control in template order, as
+  // the window system moves, also from a control that is no tab stop itself.
+  bool focusNextPrevChild(bool next) override {
+    const auto& all = window_->children;
+    const int count = static_cast<int>(all.size());
+    int at = count;
+    for (int i = 0; i < count; ++i)
+      if (all[i]->widget == QApplication::focusWidget()) at = i;
+    if (at == count) at = next ? -1 : count;
+    for (int step = 1; step <= count; ++step) {
+      QWidget* candidate = all[((at + (next ? step : -step)) % count + count) % count]->widget;
+      if (candidate->focusPolicy() == Qt::StrongFocus && candidate->isEnabled() &&
+          candidate->isVisible()) {
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+      }
+    }
+    return false;
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (window_->ended) {
       event->accept();
@@ -654,8 +674,11 @@ void QtBackend::Turn() {
     }
     return;
   }
-  const bool stillOpen = box ? boxes_[boxIndex].box != nullptr
-                             : (dialog && !dialog->ended && !modal_.empty() && modal_.back() == dialog);
+  // A box or dialog that the step closed has not returned from its loop yet: look at
+  // whether it still shows.
+  const bool stillOpen =
+      box ? boxes_[boxIndex].box != nullptr && boxes_[boxIndex].box->isVisible()
+          : (dialog && !dialog->ended && !modal_.empty() && modal_.back() == dialog);
   if (stillOpen) ScheduleTurn();
 }
 
