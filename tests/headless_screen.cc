@@ -44,6 +44,7 @@ class HeadlessScreen final : public Screen {
   void ChooseMenu(winsys::UINT id) override { desk_.ChooseMenu(id); }
   void ChooseSystemMenu(winsys::UINT id) override { desk_.ChooseSystemMenu(id); }
   void AnswerBox() override { desk_.AnswerBox(); }
+  bool SavePicture(const std::string&) override { return false; }
 
  private:
   Desktop desk_;

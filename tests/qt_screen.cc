@@ -207,6 +207,12 @@ class QtScreen final : public Screen {
     Settle();
   }
   void ChooseSystemMenu(winsys::UINT) override { ++refused_; }  // there is none
+  bool SavePicture(const std::string& path) override {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top == nullptr) return false;
+    Settle();
+    return top->grab().save(QString::fromStdString(path), "PNG");
+  }
   void AnswerBox() override {
     Activate();
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -54,6 +54,9 @@ class Screen {
   virtual void ChooseMenu(winsys::UINT id) = 0;
   virtual void ChooseSystemMenu(winsys::UINT id) = 0;
   virtual void AnswerBox() = 0;
+
+  // A picture of the top window as it shows, as a PNG file; false where nothing is drawn.
+  virtual bool SavePicture(const std::string& path) = 0;
 };
 
 enum class BackendKind { kHeadless, kQt };

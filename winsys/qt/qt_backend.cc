@@ -56,6 +56,19 @@ BaseUnits UnitsOf(const QFont& font) {
 int ToPixelsX(int units, BaseUnits base) { return (units * base.x + 2) / 4; }
 int ToPixelsY(int units, BaseUnits base) { return (units * base.y + 4) / 8; }
 
+// Pixels from the left edge of `c` to the nearest control that starts right of it on the
+// same lines (group boxes, which frame others, do not count), or to the client edge.
+int RoomToTheRight(const DialogTemplate& dialog, const ControlTemplate& c, BaseUnits base,
+                   int clientWidth) {
+  int right = clientWidth;
+  for (const ControlTemplate& other : dialog.controls) {
+    if (&other == &c || other.kind == ControlKind::kGroupBox || other.x < c.x + c.cx) continue;
+    if (other.y >= c.y + c.cy || other.y + other.cy <= c.y) continue;
+    right = std::min(right, ToPixelsX(other.x, base));
+  }
+  return right - ToPixelsX(c.x, base);
+}
+
 // A read-only edit without a colour of its own is drawn on the dialog's background, as
 // static text is.
 QPalette ReadOnlyPalette(const QWidget* edit) {
@@ -109,6 +122,7 @@ struct QtBackend::Window {
   std::vector<Window*> children;
   std::vector<QButtonGroup*> groups;
   bool ended = false;
+  bool disabled = false;
   int defId = 0;
   bool dirty = false;
   EditColours shown;
@@ -360,10 +374,15 @@ HWND QtBackend::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
     }
     if (group != nullptr && c.kind != ControlKind::kRadioButton) group = nullptr;
     w->widget = control;
-    const int controlWidth = ToPixelsX(c.cx, base);
+    int controlWidth = ToPixelsX(c.cx, base);
     int controlHeight = ToPixelsY(c.cy, base);
-    if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap())
+    if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap()) {
+      // This font may be wider than the one the template was laid out for: a label takes
+      // the room its text needs up to the next control on its right, then wraps.
+      const int room = RoomToTheRight(dialog, c, base, width);
+      controlWidth = std::max(controlWidth, std::min(label->sizeHint().width(), room));
       controlHeight = std::max(controlHeight, label->heightForWidth(controlWidth));
+    }
     control->setGeometry(ToPixelsX(c.x, base), ToPixelsY(c.y, base), controlWidth, controlHeight);
     control->setEnabled((c.style & WS_DISABLED) == 0);
     if (c.kind == ControlKind::kGroupBox) control->lower();  // frames stay behind
@@ -434,13 +453,22 @@ void QtBackend::SetWindowText(HWND window, std::string_view text) {
   }
 }
 
+// A disabled dialog is one that a modal run above it blocks; Qt blocks its input by itself,
+// and disabling the widget would disable the dialogs it owns as well, so for dialogs the
+// state is only kept.
 void QtBackend::EnableWindow(HWND window, bool enable) {
-  if (Window* w = Get(window)) w->widget->setEnabled(enable);
+  Window* w = Get(window);
+  if (w == nullptr) return;
+  if (w->isDialog) {
+    w->disabled = !enable;
+  } else {
+    w->widget->setEnabled(enable);
+  }
 }
 
 bool QtBackend::IsWindowEnabled(HWND window) {
   Window* w = Get(window);
-  return w != nullptr && w->widget->isEnabled();
+  return w != nullptr && (w->isDialog ? !w->disabled : w->widget->isEnabled());
 }
 
 void QtBackend::SetCheck(HWND button, bool checked) {
