@@ -24,16 +24,16 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Until the window exists, the command line on the three-key example of NIST SP 800-67.
+# The window; without a display the program says how to get one.
 run: build
-	$(BUILD)/cli/blockwright-cli --encrypt --triple --ecb \
-	  --key 0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123 5468652071756663
+	$(BUILD)/app/blockwright
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOCKWRIGHT_TESTS=OFF \
 	  -DBLOCKWRIGHT_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench blockwright
 	$(BENCH_BUILD)/bench/cipher_bench --benchmark_report_aggregates_only=true
+	xvfb-run -a bench/startup $(BENCH_BUILD)/app/blockwright
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

@@ -79,8 +79,8 @@ ResourceSet Build() {
   r.strings.emplace(IDS_INDICATOR, "Quillmere");
   r.icons.emplace(IDI_MAIN, MainIcon());
   r.icons.emplace(IDI_ABOUT, IconResource{IDI_ABOUT, {{16, 8}, {32, 8}}, ":/icons/about"});
-  r.version = {"1.0.0.1",
-               "1.0.0.1",
+  r.version = {BLOCKWRIGHT_VERSION,
+               BLOCKWRIGHT_VERSION,
                {{"CompanyName", "Quillmere"},
                 {"FileDescription", "Blockwright DES and triple DES calculator"},
                 {"ProductName", "Blockwright"},
