@@ -325,6 +325,45 @@ TEST_P(Scenario, EnterAtStartPressesTheFocusedClear) {
   Run();
 }
 
+TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
+  const std::vector<std::pair<const char*, Screen::Step>> closes = {
+      {"OK", [](Screen& d) { d.Click(winsys::IDOK); }},
+      {"Enter", [](Screen& d) { d.PressKey(Key::kEnter); }},
+      {"Esc", [](Screen& d) { d.PressKey(Key::kEscape); }},
+      {"close box", [](Screen& d) { d.ClickCloseBox(); }},
+  };
+  Then([](Screen& d) {
+    d.Type(IDC_DATA, kBlock);
+    d.Click(IDC_CBC);
+  });
+  int openings = 0;
+  for (const auto& [name, close] : closes) {
+    std::vector<Screen::Step> opens = {[](Screen& d) { d.ChooseMenu(ID_ABOUT); }};
+    if (screen_->HasSystemMenu()) opens.push_back([](Screen& d) { d.ChooseSystemMenu(IDM_ABOUTBOX); });
+    for (const auto& open : opens) {
+      ++openings;
+      Then(open);
+      Then([close = close](Screen& d) {
+        EXPECT_EQ(d.Caption(), "About Blockwright");
+        EXPECT_EQ(d.Text(winsys::IDOK), "OK");
+        EXPECT_EQ(d.FocusId(), winsys::IDOK);
+        const int refused = d.RefusedActions();
+        d.Type(IDC_DATA, "12");  // the main dialog takes no input meanwhile
+        EXPECT_EQ(d.RefusedActions(), refused + 1);
+        close(d);
+      });
+    }
+  }
+  Then([openings](Screen& d) {
+    EXPECT_EQ(d.Caption(), "Blockwright");  // back on the main dialog, as it was
+    EXPECT_EQ(d.Text(IDC_DATA), kBlock);
+    EXPECT_TRUE(d.Checked(IDC_CBC));
+    EXPECT_TRUE(d.Enabled(IDC_CLEAR));
+    EXPECT_EQ(d.DialogsCreated(), 1 + openings);  // a new box for every opening
+  });
+  Run();
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(Scenario);
 
 }  // namespace
