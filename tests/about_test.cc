@@ -1,5 +1,6 @@
-// The About box and the menus that open it, the minimised window, the coloured edit
-// control's brushes, and the dialog after a failed status-bar set-up.
+// What the in-memory desktop alone can show: geometry in pixels, the system menu and its
+// command ids, the About box's position, the minimised window, the coloured edit control's
+// brushes, and the dialog after a failed status-bar set-up.
 #include <cstdlib>
 #include <vector>
 
@@ -42,45 +43,6 @@ TEST_F(DialogTest, FreshStartGeometryAndResources) {
   });
   Run();
   EXPECT_TRUE(desk_.CommonControlsReady());
-}
-
-// Checks the open About box and closes it with `close`.
-Desktop::Step CheckAboutThen(Desktop::Step close) {
-  return [close](Desktop& d) {
-    EXPECT_EQ(d.Caption(), "About Blockwright");
-    EXPECT_EQ(d.FocusId(), winsys::IDOK);
-    const auto ids = d.ControlIds();
-    EXPECT_EQ(ids.size(), 5u);
-    EXPECT_EQ(d.Text(winsys::IDOK), "OK");
-    close(d);
-  };
-}
-
-TEST_F(DialogTest, AboutFromBothMenusFreshEachTimeClosedEveryWay) {
-  const std::vector<std::pair<const char*, Desktop::Step>> closes = {
-      {"OK", [](Desktop& d) { d.Click(winsys::IDOK); }},
-      {"Enter", [](Desktop& d) { d.PressKey(Key::kEnter); }},
-      {"Esc", [](Desktop& d) { d.PressKey(Key::kEscape); }},
-      {"close box", [](Desktop& d) { d.ClickCloseBox(); }},
-  };
-  Then([](Desktop& d) {
-    d.Type(IDC_DATA, kBlock);
-    d.Click(IDC_CBC);
-  });
-  for (const auto& [name, close] : closes) {
-    Then([](Desktop& d) { d.ChooseMenu(ID_ABOUT); });
-    Then(CheckAboutThen(close));
-    Then([](Desktop& d) { d.ChooseSystemMenu(IDM_ABOUTBOX); });
-    Then(CheckAboutThen(close));
-  }
-  Then([](Desktop& d) {
-    EXPECT_EQ(d.Caption(), "Blockwright");  // back on the main dialog, as it was
-    EXPECT_EQ(d.Text(IDC_DATA), kBlock);
-    EXPECT_TRUE(d.Checked(IDC_CBC));
-    EXPECT_TRUE(d.Enabled(IDC_CLEAR));
-    EXPECT_EQ(d.DialogsCreated(), 1 + 8);  // a new box for every opening
-  });
-  Run();
 }
 
 TEST_F(DialogTest, AboutIsCentredOverTheMainDialogWhichTakesNoInput) {
