@@ -23,6 +23,13 @@ int PatternValue(const char* group) {
   return word == kPatternWords[value] ? value : -1;
 }
 
+// DigitValue of every byte, looked up rather than compared: the codec's hot path.
+constexpr auto kDigitOfByte = [] {
+  std::array<std::int8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::int8_t>(DigitValue(static_cast<char>(c)));
+  return table;
+}();
+
 // Value of a character read as a base-16 digit in either case; 0 for anything else.
 int LooseDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -37,7 +44,7 @@ void HexToBits(const char* hex, std::span<char> bits) {
   const std::size_t room = bits.size() - 1;
   std::size_t out = 0;
   for (const char* p = hex; *p != '\0'; ++p) {
-    const int value = DigitValue(*p);
+    const int value = kDigitOfByte[static_cast<unsigned char>(*p)];
     if (value < 0) continue;
     if (out + 4 > room) break;
     std::memcpy(&bits[out], kDigitPatterns[value].data(), 4);

@@ -136,7 +136,7 @@ inline Chunks<2> Select(const Chunks<3>& expansion) {
 // that is not, so it never reads past a terminator.
 bool IsBitString(const char* text, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
-    if (text[i] != '0' && text[i] != '1') return false;
+    if ((text[i] & ~1) != '0') return false;  // '0' and '1' differ in the lowest bit only
   return true;
 }
 
