@@ -43,8 +43,6 @@ class Backend {
                                   WindowProc* procedure) = 0;
   virtual void DestroyWindow(HWND window) = 0;
   virtual HWND GetDlgItem(HWND dialog, int id) = 0;
-  virtual int GetDlgCtrlID(HWND control) = 0;
-  virtual HWND GetParent(HWND control) = 0;
   virtual std::string GetWindowText(HWND window) = 0;
   // Sets the text; an edit control reports EN_CHANGE to its parent before this returns,
   // also when the text is the same.

@@ -101,8 +101,6 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 
 void CWnd::GetWindowText(CString& text) const { text = AfxBackend().GetWindowText(m_hWnd); }
 
-CString CWnd::GetWindowTextString() const { return AfxBackend().GetWindowText(m_hWnd); }
-
 void CWnd::SetWindowText(std::string_view text) { AfxBackend().SetWindowText(m_hWnd, text); }
 
 BOOL CWnd::EnableWindow(BOOL enable) {

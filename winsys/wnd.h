@@ -65,7 +65,6 @@ class CWnd : public CCmdTarget, public WindowProc {
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
   void GetWindowText(CString& text) const;
-  CString GetWindowTextString() const;
   void SetWindowText(std::string_view text);
   BOOL EnableWindow(BOOL enable = TRUE);
   BOOL IsWindowEnabled() const;

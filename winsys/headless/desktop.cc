@@ -112,17 +112,14 @@ Desktop::Window* Desktop::ActionTarget(int id) {
 
 // Reading.
 
-bool Desktop::HasDialog() const { return TopDialog() != nullptr; }
 std::string Desktop::Caption() const { return TopDialog() ? TopDialog()->caption : ""; }
 CRect Desktop::DialogRect() const { return TopDialog() ? TopDialog()->rect : CRect{}; }
 CRect Desktop::DialogClient() const { return TopDialog() ? TopDialog()->client : CRect{}; }
 CRect Desktop::ControlRect(int id) const { return Control(id) ? Control(id)->rect : CRect{}; }
 std::string Desktop::Text(int id) const { return Control(id) ? Control(id)->text : ""; }
-bool Desktop::Exists(int id) const { return Control(id) != nullptr; }
 bool Desktop::Enabled(int id) const { return Control(id) && Control(id)->enabled; }
 bool Desktop::Checked(int id) const { return Control(id) && Control(id)->checked; }
 int Desktop::Limit(int id) const { return Control(id) ? Control(id)->limit : 0; }
-std::uint32_t Desktop::Style(int id) const { return Control(id) ? Control(id)->control.style : 0; }
 Appearance Desktop::Shown(int id) const { return Control(id) ? Control(id)->shown : Appearance{}; }
 
 int Desktop::FocusId() const {
@@ -524,16 +521,6 @@ HWND Desktop::GetDlgItem(HWND dialog, int id) {
       if (child->control.id == id && child->control.kind != ControlKind::kStatusBar)
         return child->handle();
   return nullptr;
-}
-
-int Desktop::GetDlgCtrlID(HWND control) {
-  Window* w = Get(control);
-  return w ? w->control.id : 0;
-}
-
-HWND Desktop::GetParent(HWND control) {
-  Window* w = Get(control);
-  return w && w->parent ? w->parent->handle() : nullptr;
 }
 
 std::string Desktop::GetWindowText(HWND window) {

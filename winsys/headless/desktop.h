@@ -72,17 +72,14 @@ class Desktop final : public Backend {
   void SetIconicClientSize(int width, int height) { iconicClient_ = {0, 0, width, height}; }
 
   // Reading the screen: the topmost dialog and its controls, by control id.
-  bool HasDialog() const;
   std::string Caption() const;
   CRect DialogRect() const;  // screen pixels
   CRect DialogClient() const;
   CRect ControlRect(int id) const;  // client pixels
   std::string Text(int id) const;
-  bool Exists(int id) const;
   bool Enabled(int id) const;
   bool Checked(int id) const;
   int Limit(int id) const;
-  std::uint32_t Style(int id) const;
   int FocusId() const;  // 0 when nothing has the focus
   int DefaultId() const;
   Appearance Shown(int id) const;
@@ -123,8 +120,6 @@ class Desktop final : public Backend {
                           WindowProc* procedure) override;
   void DestroyWindow(HWND window) override;
   HWND GetDlgItem(HWND dialog, int id) override;
-  int GetDlgCtrlID(HWND control) override;
-  HWND GetParent(HWND control) override;
   std::string GetWindowText(HWND window) override;
   void SetWindowText(HWND window, std::string_view text) override;
   void EnableWindow(HWND window, bool enable) override;

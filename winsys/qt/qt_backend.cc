@@ -418,16 +418,6 @@ HWND QtBackend::GetDlgItem(HWND dialog, int id) {
   return nullptr;
 }
 
-int QtBackend::GetDlgCtrlID(HWND control) {
-  Window* w = Get(control);
-  return w ? w->control.id : 0;
-}
-
-HWND QtBackend::GetParent(HWND control) {
-  Window* w = Get(control);
-  return w && w->parent ? w->parent->handle() : nullptr;
-}
-
 std::string QtBackend::GetWindowText(HWND window) {
   Window* w = Get(window);
   if (w == nullptr) return "";

@@ -82,8 +82,6 @@ class QtBackend final : public Backend {
                           WindowProc* procedure) override;
   void DestroyWindow(HWND window) override;
   HWND GetDlgItem(HWND dialog, int id) override;
-  int GetDlgCtrlID(HWND control) override;
-  HWND GetParent(HWND control) override;
   std::string GetWindowText(HWND window) override;
   void SetWindowText(HWND window, std::string_view text) override;
   void EnableWindow(HWND window, bool enable) override;
