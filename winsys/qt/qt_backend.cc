@@ -282,7 +282,7 @@ HWND QtBackend::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
       for (const auto& item : found->second.items) {
         QAction* action = d->menuBar->addAction(FromText(item.text));
         const UINT id = item.id;
-        QObject::connect(action, &QAction::triggered, widget, [this, d, id] {
+        QObject::connect(action, &QAction::triggered, widget, [d, id] {
           d->procedure->WindowProcedure(WM_COMMAND, MAKEWPARAM(id, 0), 0);
         });
         d->menuActions.emplace_back(id, action);
