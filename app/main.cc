@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Blockwright");
   FirstFrameProbe probe;
-  if (std::getenv("BLOCKWRIGHT_REPORT_FIRST_FRAME") != nullptr) application.installEventFilter(&probe);
+  if (std::getenv("BLOCKWRIGHT_REPORT_FIRST_FRAME") != nullptr)
+    application.installEventFilter(&probe);
   winsys::qt::QtBackend backend;
   winsys::AfxSetResources(&ui::ProgramResources());
   // The one application object, constructed before main, is the one the framework runs.

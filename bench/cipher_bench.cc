@@ -18,7 +18,10 @@ namespace {
 
 // The three-key example of NIST SP 800-67, Appendix B.
 constexpr const char* kKeyHex = "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123";
-constexpr const char* kThreeBlocks = "5468652071756663" "6B2062726F776E20" "666F78206A756D70";
+constexpr const char* kThreeBlocks =
+    "5468652071756663"
+    "6B2062726F776E20"
+    "666F78206A756D70";
 
 struct Prepared {
   char bits[169];
@@ -44,8 +47,8 @@ void BM_EncryptBlock_Triple(benchmark::State& state) { EncryptBlockWith(state, 3
 void BM_Calculate_Triple_CBC_3blocks(benchmark::State& state) {
   char keyHex[49], keyBits[193], prepared[169];
   for (auto _ : state) {
-    auto outcome = calc::Calculate(kThreeBlocks, kKeyHex, calc::kEncrypt, calc::kTriple,
-                                   calc::kCbc, keyHex, keyBits, prepared);
+    auto outcome = calc::Calculate(kThreeBlocks, kKeyHex, calc::kEncrypt, calc::kTriple, calc::kCbc,
+                                   keyHex, keyBits, prepared);
     benchmark::DoNotOptimize(outcome);
   }
 }
@@ -117,7 +120,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median")
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 

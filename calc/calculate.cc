@@ -13,8 +13,7 @@ constexpr std::size_t kMaxKeyDigits = 3 * kGroup;
 
 // A whole, non-zero number of 16-digit groups of 0-9 and A-F only.
 bool IsWholeGroups(std::string_view text) {
-  return !text.empty() && text.size() % kGroup == 0 &&
-         des::HexPrefix(text).size() == text.size();
+  return !text.empty() && text.size() % kGroup == 0 && des::HexPrefix(text).size() == text.size();
 }
 
 CalcMessage Warning(std::string_view text) { return {std::string(text), MessageIcon::kWarning}; }

@@ -2,7 +2,6 @@
 // results against other tools. Each DATA argument, or each non-empty line of standard
 // input when there is none, is one command under the one key and the three selections.
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <iostream>
@@ -95,9 +94,8 @@ int main(int argc, char** argv) {
   auto* encryptFlag = app.add_flag("-e,--encrypt", encrypt, "encrypt (the default)");
   app.add_flag("-d,--decrypt", decrypt, "decrypt")->excludes(encryptFlag);
   auto* singleFlag = app.add_flag("--single", single, "one key of 16 digits");
-  auto* doubleFlag =
-      app.add_flag("--double", doubleKey, "K1 K2 used as K1 K2 K1 (the default)")
-          ->excludes(singleFlag);
+  auto* doubleFlag = app.add_flag("--double", doubleKey, "K1 K2 used as K1 K2 K1 (the default)")
+                         ->excludes(singleFlag);
   app.add_flag("--triple", triple, "K1 K2 K3")->excludes(singleFlag)->excludes(doubleFlag);
   auto* ecbFlag = app.add_flag("--ecb", ecb, "each block on its own (the default)");
   app.add_flag("--cbc", cbc, "cipher block chaining, all-zero IV")->excludes(ecbFlag);

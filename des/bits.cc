@@ -18,15 +18,16 @@ const auto kPatternWords = [] {
 int PatternValue(const char* group) {
   std::uint32_t word;
   std::memcpy(&word, group, 4);
-  const int value = ((group[0] & 1) << 3) | ((group[1] & 1) << 2) | ((group[2] & 1) << 1) |
-                    (group[3] & 1);
+  const int value =
+      ((group[0] & 1) << 3) | ((group[1] & 1) << 2) | ((group[2] & 1) << 1) | (group[3] & 1);
   return word == kPatternWords[value] ? value : -1;
 }
 
 // DigitValue of every byte, looked up rather than compared: the codec's hot path.
 constexpr auto kDigitOfByte = [] {
   std::array<std::int8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = static_cast<std::int8_t>(DigitValue(static_cast<char>(c)));
+  for (int c = 0; c < 256; ++c)
+    table[c] = static_cast<std::int8_t>(DigitValue(static_cast<char>(c)));
   return table;
 }();
 

@@ -122,13 +122,14 @@ inline Chunk ShuffleInto(const Chunks<InK>& in) {
     (
         [&] {
           if constexpr (Plan::Used(O, S)) {
-            const Chunk control = _mm_load_si128(
-                reinterpret_cast<const Chunk*>(Plan::kControls[O][S].lane));
+            const Chunk control =
+                _mm_load_si128(reinterpret_cast<const Chunk*>(Plan::kControls[O][S].lane));
             out = _mm_or_si128(out, _mm_shuffle_epi8(in.c[S], control));
           }
         }(),
         ...);
-  }(std::make_index_sequence<InK>{});
+  }
+  (std::make_index_sequence<InK>{});
   return out;
 }
 #endif
@@ -142,7 +143,8 @@ inline Chunks<ChunksFor(From.size())> Permute(const Chunks<InK>& in) {
 #if BLOCKWRIGHT_DES_SHUFFLE
   [&]<std::size_t... O>(std::index_sequence<O...>) {
     ((out.c[O] = ShuffleInto<From, InK, O>(in)), ...);
-  }(std::make_index_sequence<kOutK>{});
+  }
+  (std::make_index_sequence<kOutK>{});
 #else
   alignas(16) std::uint8_t source[16 * InK];
   alignas(16) std::uint8_t target[16 * kOutK] = {};

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string prefix = des::HexPrefix(halves.first);
   FUZZ_CHECK(halves.first.substr(0, prefix.size()) == prefix);
-  FUZZ_CHECK(prefix.size() == halves.first.size() || des::DigitValue(halves.first[prefix.size()]) < 0);
+  FUZZ_CHECK(prefix.size() == halves.first.size() ||
+             des::DigitValue(halves.first[prefix.size()]) < 0);
 
   const auto x = des::XorHex(halves.first, halves.second);
   FUZZ_CHECK(x.has_value() == (halves.first.size() == halves.second.size()));

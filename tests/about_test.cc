@@ -70,8 +70,8 @@ TEST_F(DialogTest, SystemCommandsSixteenToThirtyOneOpenAbout) {
     winsys::UINT command;
     bool opensAbout;
   } const cases[] = {
-      {0x0010, true}, {0x001F, true},  {0x10010, true}, {0x0020, false},
-      {0x000F, false}, {winsys::SC_MOVE, false},
+      {0x0010, true},  {0x001F, true},  {0x10010, true},
+      {0x0020, false}, {0x000F, false}, {winsys::SC_MOVE, false},
   };
   for (const auto& c : cases) {
     Desktop desk;
@@ -133,7 +133,7 @@ TEST_F(DialogTest, EditColorHoldsAtMostOneBrushAndReleasesIt) {
     COrtolanDlg dialog;
     desk_.Then([before](Desktop& d) {
       EXPECT_EQ(winsys::LiveBrushCount(), before);  // no check yet: no brush
-      d.Type(IDC_DATA, "12");                        // two checks, two SetBkColor calls
+      d.Type(IDC_DATA, "12");                       // two checks, two SetBkColor calls
       EXPECT_EQ(winsys::LiveBrushCount(), before + 1);
       d.Type(IDC_KEY, "1");
       EXPECT_EQ(winsys::LiveBrushCount(), before + 2);

@@ -1,12 +1,13 @@
 // The Calculate command: published vectors end to end, its checks and messages, the key
 // expansion table, and the chaining properties.
+#include "calc/calculate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "calc/calculate.h"
 #include "des/bits.h"
 #include "kat_vectors.h"
 
@@ -23,13 +24,13 @@ struct KeyMaterial {
 };
 
 CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
-                int method, KeyMaterial& material) {
-  return calc::Calculate(data, key, action, keyLength, method, material.keyHex,
-                         material.keyBits, material.preparedKey);
+                 int method, KeyMaterial& material) {
+  return calc::Calculate(data, key, action, keyLength, method, material.keyHex, material.keyBits,
+                         material.preparedKey);
 }
 
 CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
-                int method) {
+                 int method) {
   KeyMaterial material;
   return Calc(data, key, action, keyLength, method, material);
 }
@@ -95,9 +96,9 @@ TEST(Calculate, ChecksAndMessagesInOrder) {
 }
 
 TEST(Calculate, EveryMessageEndsWithOneTab) {
-  for (const auto text : {calc::kBadDataText, calc::kBadKeyText, calc::kOnly16Text,
-                          calc::kOnly32Text, calc::kBadActionText, calc::kBadKeyLengthText,
-                          calc::kBadMethodText}) {
+  for (const auto text :
+       {calc::kBadDataText, calc::kBadKeyText, calc::kOnly16Text, calc::kOnly32Text,
+        calc::kBadActionText, calc::kBadKeyLengthText, calc::kBadMethodText}) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\t');
     EXPECT_NE(text[text.size() - 2], '\t');
@@ -166,7 +167,9 @@ TEST(Calculate, DecryptingTheResultGivesTheDataBack) {
 
 TEST(Calculate, ChainingMethods) {
   const std::string key = kK1 + kK2;
-  auto ecb = [&](const std::string& data) { return Calc(data, key, 0, calc::kDouble, 0).strResult; };
+  auto ecb = [&](const std::string& data) {
+    return Calc(data, key, 0, calc::kDouble, 0).strResult;
+  };
   const std::string equal = ecb(kBlock + kBlock + kBlock);
   EXPECT_EQ(equal, equal.substr(0, 16) + equal.substr(0, 16) + equal.substr(0, 16));
 

@@ -41,8 +41,8 @@ class CommandLine : public testing::Test {
   // Runs the tool with `arguments` (shell words) and `input` on standard input.
   Result Cli(const std::string& arguments, const std::string& input = "") {
     const std::string in = File("stdin", input), out = dir_ + "/stdout", err = dir_ + "/stderr";
-    const std::string command = "'" BLOCKWRIGHT_CLI "' " + arguments + " <'" + in + "' >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command =
+        "'" BLOCKWRIGHT_CLI "' " + arguments + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }
@@ -59,21 +59,27 @@ TEST_F(CommandLine, ResultsMessagesAndStatuses) {
     int status;
     std::string out, err;
   } const cases[] = {
-      {"SP 800-67 example", "--triple -k " + kKey3 + " 5468652071756663", 0,
-       "A826FD8CE53B855F\n", ""},
-      {"decrypt, lower case turned into capitals", "-d --triple --key " + kKey3 +
-       " a826fd8ce53b855f", 0, "5468652071756663\n", ""},
+      {"SP 800-67 example", "--triple -k " + kKey3 + " 5468652071756663", 0, "A826FD8CE53B855F\n",
+       ""},
+      {"decrypt, lower case turned into capitals",
+       "-d --triple --key " + kKey3 + " a826fd8ce53b855f", 0, "5468652071756663\n", ""},
       // Expected results of the next two rows checked with the openssl enc command.
-      {"defaults are encrypt, Double, ECB", "-k 0123456789ABCDEF23456789ABCDEF01 "
-       "5468652071756663", 0, "C44862F70CF2FBDC\n", ""},
-      {"single DES, CBC, two blocks", "-e --single --cbc -k 10316E028C8F3B4A "
-       "00000000000000000000000000000000", 0, "82DCBAFBDEAB66027FE0C267CF9FF68E\n", ""},
-      {"truncation is a warning", "--single -k 10316E028C8F3B4A10316E028C8F3B4A "
-       "0000000000000000", 0, "82DCBAFBDEAB6602\n",
-       "blockwright-cli: warning: Only left 16 symbols will be taken.\n"},
-      {"one command stops, the next completes", "--single -k 10316E028C8F3B4A 0123 "
-       "0000000000000000", 1, "82DCBAFBDEAB6602\n",
-       "blockwright-cli: warning: Please properly define field Data.\n"},
+      {"defaults are encrypt, Double, ECB",
+       "-k 0123456789ABCDEF23456789ABCDEF01 "
+       "5468652071756663",
+       0, "C44862F70CF2FBDC\n", ""},
+      {"single DES, CBC, two blocks",
+       "-e --single --cbc -k 10316E028C8F3B4A "
+       "00000000000000000000000000000000",
+       0, "82DCBAFBDEAB66027FE0C267CF9FF68E\n", ""},
+      {"truncation is a warning",
+       "--single -k 10316E028C8F3B4A10316E028C8F3B4A "
+       "0000000000000000",
+       0, "82DCBAFBDEAB6602\n", "blockwright-cli: warning: Only left 16 symbols will be taken.\n"},
+      {"one command stops, the next completes",
+       "--single -k 10316E028C8F3B4A 0123 "
+       "0000000000000000",
+       1, "82DCBAFBDEAB6602\n", "blockwright-cli: warning: Please properly define field Data.\n"},
       {"foreign character in the key", "--single -k 10316E028C8F3B4X 0000000000000000", 1, "",
        "blockwright-cli: warning: Please properly define field Key.\n"},
       {"no key", "0000000000000000", 2, "", ""},
@@ -103,7 +109,7 @@ TEST_F(CommandLine, HelpNamesTheKeyFileAndTheProcessList) {
 
 TEST_F(CommandLine, BatchFromStandardInput) {
   const Result run = Cli("--single -k 0101010101010101",
-                      "8000000000000000\n\n4000000000000000\r\nzz\n2000000000000000");
+                         "8000000000000000\n\n4000000000000000\r\nzz\n2000000000000000");
   EXPECT_EQ(run.status, 1);  // the "zz" line stops
   EXPECT_EQ(run.out, "95F8A5E5DD31D900\nDD7F121CA5015619\n2E8653104F3834EA\n");
   EXPECT_EQ(run.err, "blockwright-cli: warning: Please properly define field Data.\n");
@@ -142,7 +148,10 @@ TEST_F(CommandLine, BadInput) {
     std::string err;
   } const cases[] = {
       {"space", "'54686520 7175666'", bad},
-      {"non-ASCII", "'546865207175\xc3\xa9" "663'", bad},
+      {"non-ASCII",
+       "'546865207175\xc3\xa9"
+       "663'",
+       bad},
       {"control character", "'5468652071756\x01\x02'", bad},
       {"tab", "'5468652071756\t63'", bad},
       {"letter outside hex", "5468652071756G63", bad},

@@ -9,9 +9,9 @@
 
 #include "app/ortolan_app.h"
 #include "calc/calculate.h"
+#include "screen.h"
 #include "ui/resource.h"
 #include "ui/resources.h"
-#include "screen.h"
 #include "winsys/headless/desktop.h"
 
 namespace dialogtest {
@@ -24,8 +24,7 @@ using namespace ui;
 inline std::string Expected(const std::string& data, const std::string& key, int action,
                             int keyLength, int method) {
   char keyHex[49], keyBits[193], prepared[169];
-  return calc::Calculate(data, key, action, keyLength, method, keyHex, keyBits, prepared)
-      .strResult;
+  return calc::Calculate(data, key, action, keyLength, method, keyHex, keyBits, prepared).strResult;
 }
 
 class DialogTest : public testing::Test {
@@ -64,10 +63,9 @@ inline std::string BackendName(const testing::TestParamInfo<BackendKind>& info) 
   return info.param == BackendKind::kHeadless ? "Headless" : "Qt";
 }
 
-#define INSTANTIATE_ON_BOTH_BACKENDS(suite)                                          \
-  INSTANTIATE_TEST_SUITE_P(Backends, suite,                                          \
-                           testing::Values(BackendKind::kHeadless, BackendKind::kQt), \
-                           BackendName)
+#define INSTANTIATE_ON_BOTH_BACKENDS(suite) \
+  INSTANTIATE_TEST_SUITE_P(Backends, suite, \
+                           testing::Values(BackendKind::kHeadless, BackendKind::kQt), BackendName)
 
 inline const std::string kK1 = "0123456789ABCDEF";
 inline const std::string kK2 = "23456789ABCDEF01";

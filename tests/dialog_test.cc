@@ -20,10 +20,9 @@ TEST_P(Scenario, FreshStart) {
     for (int id : {IDC_DATA, IDC_KEY, IDC_RESULT, IDC_DATA_ERROR, IDC_KEY_ERROR})
       EXPECT_EQ(d.Text(id), "") << id;
     EXPECT_FALSE(d.Enabled(IDC_RESULT));
-    const std::map<int, bool> checked = {{IDC_SINGLE, false}, {IDC_DOUBLE, true},
-                                         {IDC_TRIPLE, false}, {IDC_ECB, true},
-                                         {IDC_CBC, false},    {IDC_ENCRYPT, true},
-                                         {IDC_DECRYPT, false}};
+    const std::map<int, bool> checked = {
+        {IDC_SINGLE, false}, {IDC_DOUBLE, true},  {IDC_TRIPLE, false}, {IDC_ECB, true},
+        {IDC_CBC, false},    {IDC_ENCRYPT, true}, {IDC_DECRYPT, false}};
     for (auto [id, on] : checked) EXPECT_EQ(d.Checked(id), on) << id;
     EXPECT_EQ(d.Text(IDC_CALCULATE), "Caclulate");
     EXPECT_EQ(d.Text(IDC_ECB), "EBC");
@@ -182,8 +181,7 @@ TEST_P(Scenario, MethodAndActionButtonsSetOnlyTheirSelection) {
       int button;
       int action, method;
     } const cases[] = {
-        {IDC_CBC, 0, 1}, {IDC_CBC, 0, 1}, {IDC_DECRYPT, 1, 1},
-        {IDC_ECB, 1, 0}, {IDC_ENCRYPT, 0, 0},
+        {IDC_CBC, 0, 1}, {IDC_CBC, 0, 1}, {IDC_DECRYPT, 1, 1}, {IDC_ECB, 1, 0}, {IDC_ENCRYPT, 0, 0},
     };
     for (const auto& c : cases) {
       const auto key = d.Shown(IDC_KEY);
@@ -297,9 +295,8 @@ TEST_P(Scenario, EnterPressesCalculateFromFieldsAndRadiosAndTheFocusedButton) {
       d.PressKey(Key::kTab);
       order.push_back(d.FocusId());
     }
-    EXPECT_EQ(order, (std::vector<int>{IDC_CALCULATE, IDC_RESULT, IDC_KEY, IDC_DATA,
-                                       IDC_DATA_ERROR, IDC_KEY_ERROR, IDC_CLEAR,
-                                       winsys::IDCANCEL}));
+    EXPECT_EQ(order, (std::vector<int>{IDC_CALCULATE, IDC_RESULT, IDC_KEY, IDC_DATA, IDC_DATA_ERROR,
+                                       IDC_KEY_ERROR, IDC_CLEAR, winsys::IDCANCEL}));
     d.PressKey(Key::kShiftTab);
     EXPECT_EQ(d.FocusId(), IDC_CLEAR);
     d.PressKey(Key::kTab);
@@ -339,7 +336,8 @@ TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
   int openings = 0;
   for (const auto& [name, close] : closes) {
     std::vector<Screen::Step> opens = {[](Screen& d) { d.ChooseMenu(ID_ABOUT); }};
-    if (screen_->HasSystemMenu()) opens.push_back([](Screen& d) { d.ChooseSystemMenu(IDM_ABOUTBOX); });
+    if (screen_->HasSystemMenu())
+      opens.push_back([](Screen& d) { d.ChooseSystemMenu(IDM_ABOUTBOX); });
     for (const auto& open : opens) {
       ++openings;
       Then(open);

@@ -1,9 +1,9 @@
 // The live checks of the Data and Key fields.
+#include "calc/field_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "calc/field_check.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ namespace {
 std::vector<unsigned char> Bytes(const std::string& hex) {
   std::vector<unsigned char> bytes;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes.push_back(static_cast<unsigned char>(des::DigitValue(hex[i]) * 16 +
-                                               des::DigitValue(hex[i + 1])));
+    bytes.push_back(
+        static_cast<unsigned char>(des::DigitValue(hex[i]) * 16 + des::DigitValue(hex[i + 1])));
   return bytes;
 }
 
@@ -43,8 +43,8 @@ std::string Reference(const std::string& data, const std::string& key, int actio
   if (method == calc::kCbc && k.size() == 8) {
     DES_ncbc_encrypt(in.data(), out.data(), length, &schedules[0], &iv, enc);
   } else if (method == calc::kCbc) {
-    DES_ede3_cbc_encrypt(in.data(), out.data(), length, &schedules[0], &schedules[1],
-                         &schedules[2], &iv, enc);
+    DES_ede3_cbc_encrypt(in.data(), out.data(), length, &schedules[0], &schedules[1], &schedules[2],
+                         &iv, enc);
   } else {
     for (std::size_t b = 0; b < in.size(); b += 8) {
       auto* src = reinterpret_cast<const_DES_cblock*>(&in[b]);

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QLabel>
 #include <QTest>
 #include <cstdlib>
 #include <deque>
@@ -83,9 +83,7 @@ class QtScreen final : public Screen {
     return edit ? edit->maxLength() : 0;
   }
   int FocusId() override { return backend_.IdOf(QApplication::focusWidget()); }
-  int DefaultId() override {
-    return Dialog() ? backend_.DefaultId(backend_.TopDialog()) : 0;
-  }
+  int DefaultId() override { return Dialog() ? backend_.DefaultId(backend_.TopDialog()) : 0; }
   Appearance Shown(int id) override {
     const winsys::qt::EditColours colours = backend_.Colours(Handle(id));
     return {colours.paints, colours.defaultColours, colours.text, colours.background,
@@ -155,9 +153,8 @@ class QtScreen final : public Screen {
     QWidget* target = Target(id);
     if (target == nullptr) return;
     // A radio button is clicked on its indicator, anything else in its middle.
-    const QPoint at = qobject_cast<QRadioButton*>(target)
-                          ? QPoint(6, target->height() / 2)
-                          : target->rect().center();
+    const QPoint at = qobject_cast<QRadioButton*>(target) ? QPoint(6, target->height() / 2)
+                                                          : target->rect().center();
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
     Settle();
   }
@@ -176,12 +173,23 @@ class QtScreen final : public Screen {
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && focus->window() == top ? focus : top;
     switch (key) {
-      case Key::kEnter: QTest::keyClick(target, Qt::Key_Return); break;
-      case Key::kEscape: QTest::keyClick(target, Qt::Key_Escape); break;
-      case Key::kTab: QTest::keyClick(target, Qt::Key_Tab); break;
-      case Key::kShiftTab: QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier); break;
-      case Key::kF1: QTest::keyClick(target, Qt::Key_F1); break;
-      case Key::kAltF4: break;
+      case Key::kEnter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+      case Key::kEscape:
+        QTest::keyClick(target, Qt::Key_Escape);
+        break;
+      case Key::kTab:
+        QTest::keyClick(target, Qt::Key_Tab);
+        break;
+      case Key::kShiftTab:
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+      case Key::kF1:
+        QTest::keyClick(target, Qt::Key_F1);
+        break;
+      case Key::kAltF4:
+        break;
     }
     Settle();
   }

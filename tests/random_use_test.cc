@@ -91,14 +91,16 @@ class Sequence {
         const int which = random_() % 4;
         Log("click", buttons[which]);
         d_.Click(buttons[which]);
-        if (which < 2) model_.method = which;
-        else model_.action = which - 2;
+        if (which < 2)
+          model_.method = which;
+        else
+          model_.action = which - 2;
         break;
       }
       case 7:
       case 8: {
-        const bool enter = random_() % 2 && d_.FocusId() != winsys::IDCANCEL &&
-                           d_.FocusId() != IDC_CLEAR;
+        const bool enter =
+            random_() % 2 && d_.FocusId() != winsys::IDCANCEL && d_.FocusId() != IDC_CLEAR;
         Log(enter ? "enter" : "calculate");
         if (enter) {
           d_.PressKey(Key::kEnter);  // in a field or on a radio: Calculate
@@ -143,8 +145,10 @@ class Sequence {
     if (!text.empty()) {
       log_ << " \"";
       for (unsigned char c : text) {
-        if (c < 0x20 || c >= 0x7f) log_ << "\\x" << std::hex << int{c} << std::dec;
-        else log_ << c;
+        if (c < 0x20 || c >= 0x7f)
+          log_ << "\\x" << std::hex << int{c} << std::dec;
+        else
+          log_ << c;
       }
       log_ << "\"";
     }
@@ -227,7 +231,6 @@ TEST_F(DialogTest, RandomUseKeepsEveryInvariant) {
     COrtolanDlg dialog;
     dialog.DoModal();
     ASSERT_TRUE(held) << report;
-
   }
 }
 

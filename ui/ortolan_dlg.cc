@@ -123,9 +123,9 @@ HCURSOR COrtolanDlg::OnQueryDragIcon() { return m_hIcon; }
 void COrtolanDlg::OnCalculate() {
   m_editKey.GetWindowText(m_strKey);
   m_editData.GetWindowText(m_strData);
-  const calc::CalcOutcome outcome = calc::Calculate(m_strData, m_strKey, m_nAction, m_nKeyLength,
-                                                    m_nMethod, m_szKeyHex, m_szKeyBits,
-                                                    m_szPreparedKey);
+  const calc::CalcOutcome outcome =
+      calc::Calculate(m_strData, m_strKey, m_nAction, m_nKeyLength, m_nMethod, m_szKeyHex,
+                      m_szKeyBits, m_szPreparedKey);
   for (const calc::CalcMessage& message : outcome.messages) {
     const UINT icon = message.icon == calc::MessageIcon::kError ? MB_ICONERROR : MB_ICONWARNING;
     MessageBox(message.strText, calc::kMessageCaption, MB_OK | icon);

@@ -26,7 +26,7 @@ constexpr int IDC_CLEAR = 1012;
 constexpr int IDC_DATA_ERROR = 1013;
 constexpr int IDC_KEY_ERROR = 1014;
 
-constexpr unsigned ID_ABOUT = 32771;    // the menu bar's About command
+constexpr unsigned ID_ABOUT = 32771;       // the menu bar's About command
 constexpr unsigned IDM_ABOUTBOX = 0x0010;  // the system menu's About item
 
 }  // namespace ui

@@ -8,8 +8,8 @@ namespace {
 using namespace winsys;
 using K = ControlKind;
 
-constexpr std::uint32_t kFieldStyle = WS_BORDER | WS_TABSTOP | ES_CENTER | ES_UPPERCASE |
-                                      ES_AUTOHSCROLL;
+constexpr std::uint32_t kFieldStyle =
+    WS_BORDER | WS_TABSTOP | ES_CENTER | ES_UPPERCASE | ES_AUTOHSCROLL;
 
 DialogTemplate MainDialog() {
   // clang-format off

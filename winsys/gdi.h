@@ -22,7 +22,7 @@ struct BrushObject {
 // A new solid brush, or null when it cannot be made; DeleteObject releases it.
 HBRUSH CreateSolidBrush(COLORREF color);
 bool DeleteObject(HBRUSH brush);
-int LiveBrushCount();                    // brushes made and not yet deleted
+int LiveBrushCount();                   // brushes made and not yet deleted
 void FailNextBrushCreation(bool fail);  // for tests of the failure path
 
 // An icon of the program's resources by id; null when there is none.

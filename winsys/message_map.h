@@ -17,8 +17,8 @@ using VoidHandler = void (CCmdTarget::*)();
 using SysCommandHandler = void (CCmdTarget::*)(UINT, LPARAM);
 using QueryIconHandler = HCURSOR (CCmdTarget::*)();
 using CtlColorHandler = HBRUSH (CCmdTarget::*)(CDC*, UINT);
-using Handler = std::variant<std::monostate, VoidHandler, SysCommandHandler, QueryIconHandler,
-                             CtlColorHandler>;
+using Handler =
+    std::variant<std::monostate, VoidHandler, SysCommandHandler, QueryIconHandler, CtlColorHandler>;
 
 // One entry: a message, and for WM_COMMAND a notification code and control or command id.
 struct AFX_MSGMAP_ENTRY {
@@ -38,23 +38,25 @@ constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOREDIT;
 
 }  // namespace winsys
 
-#define DECLARE_MESSAGE_MAP()                                    \
- protected:                                                      \
-  static const ::winsys::AFX_MSGMAP* GetThisMessageMap();        \
+#define DECLARE_MESSAGE_MAP()                             \
+ protected:                                               \
+  static const ::winsys::AFX_MSGMAP* GetThisMessageMap(); \
   const ::winsys::AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                             \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                \
   const ::winsys::AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const ::winsys::AFX_MSGMAP* theClass::GetThisMessageMap() {                              \
-    using ThisClass [[maybe_unused]] = theClass;                                           \
-    using TheBaseClass = baseClass;                                                        \
+  const ::winsys::AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                              \
+    using TheBaseClass = baseClass;                                                           \
     static const ::winsys::AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                           \
-  {0, 0, 0, {}}                                                                     \
-  }                                                                                 \
-  ;                                                                                 \
+#define END_MESSAGE_MAP()                                                              \
+  {                                                                                    \
+    0, 0, 0, {}                                                                        \
+  }                                                                                    \
+  }                                                                                    \
+  ;                                                                                    \
   static const ::winsys::AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
-  return &map;                                                                      \
+  return &map;                                                                         \
   }
 
 #define WINSYS_HANDLER(type, member) \
@@ -62,11 +64,11 @@ constexpr UINT WM_REFLECT_CTLCOLOR = WM_REFLECT_BASE + WM_CTLCOLOREDIT;
 
 #define ON_COMMAND(id, member) \
   {::winsys::WM_COMMAND, 0, static_cast<::winsys::UINT>(id), WINSYS_HANDLER(VoidHandler, member)},
-#define ON_BN_CLICKED(id, member)                                                        \
-  {::winsys::WM_COMMAND, ::winsys::BN_CLICKED, static_cast<::winsys::UINT>(id),         \
+#define ON_BN_CLICKED(id, member)                                               \
+  {::winsys::WM_COMMAND, ::winsys::BN_CLICKED, static_cast<::winsys::UINT>(id), \
    WINSYS_HANDLER(VoidHandler, member)},
-#define ON_EN_CHANGE(id, member)                                                        \
-  {::winsys::WM_COMMAND, ::winsys::EN_CHANGE, static_cast<::winsys::UINT>(id),         \
+#define ON_EN_CHANGE(id, member)                                               \
+  {::winsys::WM_COMMAND, ::winsys::EN_CHANGE, static_cast<::winsys::UINT>(id), \
    WINSYS_HANDLER(VoidHandler, member)},
 #define ON_WM_SYSCOMMAND() \
   {::winsys::WM_SYSCOMMAND, 0, 0, WINSYS_HANDLER(SysCommandHandler, OnSysCommand)},

@@ -46,7 +46,9 @@ struct CRect {
 
 constexpr UINT LOWORD(WPARAM w) { return static_cast<UINT>(w & 0xFFFF); }
 constexpr UINT HIWORD(WPARAM w) { return static_cast<UINT>((w >> 16) & 0xFFFF); }
-constexpr WPARAM MAKEWPARAM(UINT low, UINT high) { return (low & 0xFFFF) | ((high & 0xFFFF) << 16); }
+constexpr WPARAM MAKEWPARAM(UINT low, UINT high) {
+  return (low & 0xFFFF) | ((high & 0xFFFF) << 16);
+}
 
 // Messages.
 constexpr UINT WM_CLOSE = 0x0010;

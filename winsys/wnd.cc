@@ -39,8 +39,8 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-bool CCmdTarget::DispatchThroughMap(UINT message, UINT code, UINT id, WPARAM wParam,
-                                    LPARAM lParam, LRESULT* result) {
+bool CCmdTarget::DispatchThroughMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
+                                    LRESULT* result) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
        map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries;
@@ -196,9 +196,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
   return 0;  // painting, moving and the rest: the backend's own processing
 }
 
-void CWnd::OnSysCommand(UINT id, LPARAM lParam) {
-  DefWindowProc(WM_SYSCOMMAND, id, lParam);
-}
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
 
 void CWnd::OnPaint() {}
 

@@ -191,9 +191,9 @@ void Desktop::Notify(Window* control, UINT code) {
 }
 
 void Desktop::SendCommand(Window* dialog, int id, UINT code, Window* control) {
-  dialog->procedure->WindowProcedure(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), code),
-                                     reinterpret_cast<LPARAM>(control ? control->handle()
-                                                                      : nullptr));
+  dialog->procedure->WindowProcedure(
+      WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), code),
+      reinterpret_cast<LPARAM>(control ? control->handle() : nullptr));
 }
 
 void Desktop::Insert(Window* edit, std::string_view characters) {
@@ -370,10 +370,10 @@ void Desktop::ChooseMenu(UINT id) {
 
 void Desktop::ChooseSystemMenu(UINT id) {
   Window* dialog = TopDialog();
-  const bool listed = dialog && dialog->systemMenu &&
-                      std::any_of(dialog->systemMenu->items.begin(),
-                                  dialog->systemMenu->items.end(),
-                                  [id](const Menu::Item& item) { return item.id == id; });
+  const bool listed =
+      dialog && dialog->systemMenu &&
+      std::any_of(dialog->systemMenu->items.begin(), dialog->systemMenu->items.end(),
+                  [id](const Menu::Item& item) { return item.id == id; });
   if (!listed || TopIsBox()) {
     ++refused_;
     return;
@@ -450,8 +450,7 @@ int Desktop::GetSystemMetrics(int index) {
   return index == SM_CXICON || index == SM_CYICON ? 32 : 0;
 }
 
-HWND Desktop::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
-                                 WindowProc* procedure) {
+HWND Desktop::CreateDialogWindow(const DialogTemplate& dialog, HWND owner, WindowProc* procedure) {
   auto window = std::make_unique<Window>();
   Window* d = window.get();
   d->isDialog = true;
@@ -642,8 +641,7 @@ void Desktop::EndModal(HWND dialog, int code) {
   }
 }
 
-int Desktop::MessageBox(HWND owner, std::string_view text, std::string_view caption,
-                        UINT type) {
+int Desktop::MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
   Window* o = Get(owner);
   boxes_.push_back({o ? o->caption : "", std::string(text), std::string(caption), type, 0});
   const std::size_t index = boxes_.size() - 1;

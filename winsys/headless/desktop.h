@@ -83,7 +83,7 @@ class Desktop final : public Backend {
   int FocusId() const;  // 0 when nothing has the focus
   int DefaultId() const;
   Appearance Shown(int id) const;
-  std::vector<int> ControlIds() const;  // template order
+  std::vector<int> ControlIds() const;          // template order
   std::vector<std::string> SystemMenu() const;  // item texts, "" for a separator
   std::vector<std::string> MenuBar() const;
   std::vector<StatusPane> StatusPanes() const;
@@ -116,8 +116,7 @@ class Desktop final : public Backend {
   // Backend.
   void InitCommonControls(std::uint32_t classes) override { commonControls_ |= classes; }
   int GetSystemMetrics(int index) override;
-  HWND CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
-                          WindowProc* procedure) override;
+  HWND CreateDialogWindow(const DialogTemplate& dialog, HWND owner, WindowProc* procedure) override;
   void DestroyWindow(HWND window) override;
   HWND GetDlgItem(HWND dialog, int id) override;
   std::string GetWindowText(HWND window) override;
@@ -138,8 +137,7 @@ class Desktop final : public Backend {
   void SetIcon(HWND window, bool big, HICON icon) override;
   int RunModal(HWND dialog) override;
   void EndModal(HWND dialog, int code) override;
-  int MessageBox(HWND owner, std::string_view text, std::string_view caption,
-                 UINT type) override;
+  int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
   HMENU GetSystemMenu(HWND window) override;
   bool AppendMenu(HMENU menu, UINT flags, UINT id, std::string_view text) override;
   HWND CreateStatusBar(HWND parent, std::uint32_t style, UINT id) override;
@@ -159,9 +157,9 @@ class Desktop final : public Backend {
 
   Window* Get(HWND handle) const;
   Window* TopDialog() const;
-  Window* Control(int id) const;           // in the top dialog, or null
-  Window* ActionTarget(int id);            // as Control, counting a refusal when unusable
-  Window* EditTarget(int id);              // an edit that takes typing, focused
+  Window* Control(int id) const;  // in the top dialog, or null
+  Window* ActionTarget(int id);   // as Control, counting a refusal when unusable
+  Window* EditTarget(int id);     // an edit that takes typing, focused
   bool TopIsBox() const { return !boxes_.empty() && openBoxes_ > 0; }
   void Notify(Window* control, UINT code);
   void SendCommand(Window* dialog, int id, UINT code, Window* control);

@@ -14,10 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QValidator>
 #include <algorithm>
 
@@ -91,7 +91,8 @@ class SingleLine : public QValidator {
     qsizetype start = 0;
     while (start < old.size() && start < input.size() && old[start] == input[start]) ++start;
     start = std::min<qsizetype>(start, position);
-    const qsizetype lineBreak = input.mid(start, position - start).indexOf(QRegularExpression("[\\r\\n]"));
+    const qsizetype lineBreak =
+        input.mid(start, position - start).indexOf(QRegularExpression("[\\r\\n]"));
     if (lineBreak >= 0) {
       input.remove(start + lineBreak, position - start - lineBreak);
       position = static_cast<int>(start + lineBreak);
@@ -314,7 +315,8 @@ HWND QtBackend::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
       case ControlKind::kPushButton: {
         auto* button = new QPushButton(FromText(c.text), d->client);
         button->setAutoDefault(true);
-        QObject::connect(button, &QPushButton::clicked, button, [this, w] { Notify(w, BN_CLICKED); });
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this, w] { Notify(w, BN_CLICKED); });
         control = button;
         break;
       }
@@ -327,7 +329,8 @@ HWND QtBackend::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
           d->groups.push_back(group);
         }
         group->addButton(radio);
-        QObject::connect(radio, &QRadioButton::clicked, radio, [this, w] { Notify(w, BN_CLICKED); });
+        QObject::connect(radio, &QRadioButton::clicked, radio,
+                         [this, w] { Notify(w, BN_CLICKED); });
         control = radio;
         break;
       }
@@ -601,8 +604,7 @@ void QtBackend::EndModal(HWND dialog, int code) {
   static_cast<QDialog*>(d->widget)->done(code);
 }
 
-int QtBackend::MessageBox(HWND owner, std::string_view text, std::string_view caption,
-                          UINT type) {
+int QtBackend::MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
   Window* o = Get(owner);
   const QMessageBox::Icon icon = (type & 0xF0) == MB_ICONERROR     ? QMessageBox::Critical
                                  : (type & 0xF0) == MB_ICONWARNING ? QMessageBox::Warning

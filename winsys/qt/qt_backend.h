@@ -78,8 +78,7 @@ class QtBackend final : public Backend {
 
   void InitCommonControls(std::uint32_t) override {}
   int GetSystemMetrics(int index) override;
-  HWND CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
-                          WindowProc* procedure) override;
+  HWND CreateDialogWindow(const DialogTemplate& dialog, HWND owner, WindowProc* procedure) override;
   void DestroyWindow(HWND window) override;
   HWND GetDlgItem(HWND dialog, int id) override;
   std::string GetWindowText(HWND window) override;
@@ -100,8 +99,7 @@ class QtBackend final : public Backend {
   void SetIcon(HWND window, bool big, HICON icon) override;
   int RunModal(HWND dialog) override;
   void EndModal(HWND dialog, int code) override;
-  int MessageBox(HWND owner, std::string_view text, std::string_view caption,
-                 UINT type) override;
+  int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) override;
   HMENU GetSystemMenu(HWND) override { return nullptr; }
   bool AppendMenu(HMENU, UINT, UINT, std::string_view) override { return false; }
   HWND CreateStatusBar(HWND parent, std::uint32_t style, UINT id) override;
