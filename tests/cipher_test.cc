@@ -87,17 +87,11 @@ TEST(BlockCipher, StepsOfTheIllustratedExample) {
   EXPECT_STREQ(again, "0000000100100011010001010110011110001001101010111100110111101111");
 }
 
-std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
-  std::string text;
-  for (std::size_t i = 0; i < digits; ++i) text += des::kHexDigits[random() % 16];
-  return text;
-}
-
 TEST(BlockCipher, PropertiesOfOneAndThreeKeys) {
   std::mt19937_64 random(20261216);
   for (int trial = 0; trial < 200; ++trial) {
-    const std::string k1 = RandomHex(random, 16), k2 = RandomHex(random, 16),
-                      k3 = RandomHex(random, 16), block = RandomHex(random, 16);
+    const std::string k1 = testdata::RandomHex(random, 16), k2 = testdata::RandomHex(random, 16),
+                      k3 = testdata::RandomHex(random, 16), block = testdata::RandomHex(random, 16);
     SCOPED_TRACE(k1 + k2 + k3 + " " + block);
     const std::string three = k1 + k2 + k3;
     for (int keyCount : {1, 2, 3}) {

@@ -23,4 +23,11 @@ std::vector<KatVector> LoadKatVectors() {
   return vectors;
 }
 
+std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < digits; ++i) text += kDigits[random() % 16];
+  return text;
+}
+
 }  // namespace testdata

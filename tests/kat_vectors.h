@@ -1,6 +1,7 @@
 // The published known-answer vectors of tests/data/des_kat.tsv (sources in its README).
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,8 @@ struct KatVector {
 
 // Every row of the file; an empty list if it cannot be read.
 std::vector<KatVector> LoadKatVectors();
+
+// `digits` random upper-case hex digits.
+std::string RandomHex(std::mt19937_64& random, std::size_t digits);
 
 }  // namespace testdata

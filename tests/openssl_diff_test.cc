@@ -11,6 +11,7 @@
 
 #include "calc/calculate.h"
 #include "des/bits.h"
+#include "kat_vectors.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ std::string Reference(const std::string& data, const std::string& key, int actio
   return Hex(out);
 }
 
-std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
-  std::string text;
-  for (std::size_t i = 0; i < digits; ++i) text += des::kHexDigits[random() % 16];
-  return text;
-}
-
 TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
   std::mt19937_64 random(0x0B10C4);
   constexpr int kCasesPerPair = 2000;  // six pairs: 12,000 cases, each in both directions
@@ -72,8 +67,9 @@ TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
   for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
     for (int method : {calc::kEcb, calc::kCbc}) {
       for (int i = 0; i < kCasesPerPair; ++i) {
-        const std::string data = RandomHex(random, 16 * (1 + random() % 3));
-        const std::string key = RandomHex(random, 16 * static_cast<std::size_t>(keyLength + 1));
+        const std::string data = testdata::RandomHex(random, 16 * (1 + random() % 3));
+        const std::string key =
+            testdata::RandomHex(random, 16 * static_cast<std::size_t>(keyLength + 1));
         const std::string used = keyLength == calc::kDouble ? key + key.substr(0, 16) : key;
         char keyHex[49], keyBits[193], prepared[169];
         for (int action : {calc::kEncrypt, calc::kDecrypt}) {
