@@ -2,7 +2,6 @@
 // results against other tools. Each DATA argument, or each non-empty line of standard
 // input when there is none, is one command under the one key and the three selections.
 #include <CLI/CLI.hpp>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <optional>

@@ -4,7 +4,6 @@
 // that is disabled (or read-only, for typing), is refused and counted.
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>

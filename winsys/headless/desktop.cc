@@ -40,7 +40,6 @@ struct Desktop::Window {
   ControlTemplate control{};  // for controls
   std::string caption;        // for dialogs
   std::string text;
-  std::uint32_t style = 0;
   bool enabled = true;
   bool visible = false;
   bool checked = false;
@@ -456,7 +455,6 @@ HWND Desktop::CreateDialogWindow(const DialogTemplate& dialog, HWND owner, Windo
   d->isDialog = true;
   d->templateId = dialog.id;
   d->caption = dialog.caption;
-  d->style = dialog.style;
   d->owner = Get(owner);
   d->procedure = procedure;
   const BaseUnits base = UnitsOf(dialog.font);
@@ -489,7 +487,6 @@ HWND Desktop::CreateDialogWindow(const DialogTemplate& dialog, HWND owner, Windo
     auto child = std::make_unique<Window>();
     child->parent = d;
     child->control = c;
-    child->style = c.style | WS_CHILD | WS_VISIBLE;
     child->text = c.text;
     child->visible = true;
     child->enabled = (c.style & WS_DISABLED) == 0;
@@ -676,7 +673,6 @@ HWND Desktop::CreateStatusBar(HWND parent, std::uint32_t style, UINT id) {
   auto bar = std::make_unique<Window>();
   bar->parent = p;
   bar->control = {static_cast<int>(id), ControlKind::kStatusBar, "", 0, 0, 0, 0, style};
-  bar->style = style;
   bar->visible = (style & WS_VISIBLE) != 0;
   bar->rect = {0, 0, p->client.Width(), kStatusBarHeight};
   p->children.push_back(bar.get());

@@ -121,7 +121,6 @@ struct QtBackend::Window {
   QMenuBar* menuBar = nullptr;
   std::vector<std::pair<UINT, QAction*>> menuActions;
   std::vector<Window*> children;
-  std::vector<QButtonGroup*> groups;
   bool ended = false;
   bool disabled = false;
   int defId = 0;
@@ -326,7 +325,6 @@ HWND QtBackend::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
         if ((c.style & WS_GROUP) || group == nullptr) {
           group = new QButtonGroup(widget);
           group->setExclusive(true);
-          d->groups.push_back(group);
         }
         group->addButton(radio);
         QObject::connect(radio, &QRadioButton::clicked, radio,
