@@ -1,5 +1,6 @@
 #include "des/bits.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -7,9 +8,9 @@ namespace des {
 namespace {
 
 // The patterns as 32-bit words in memory order, to compare a group in one step.
-const auto kPatternWords = [] {
+constexpr auto kPatternWords = [] {
   std::array<std::uint32_t, 16> words{};
-  for (std::size_t v = 0; v < 16; ++v) std::memcpy(&words[v], kDigitPatterns[v].data(), 4);
+  for (std::size_t v = 0; v < 16; ++v) words[v] = std::bit_cast<std::uint32_t>(kDigitPatterns[v]);
   return words;
 }();
 

@@ -1,16 +1,47 @@
 // The block cipher: published vectors, the steps of one operation, the properties of the
-// triple algorithm, and inputs outside the cipher's limits. Built once against the
-// shuffle form of the engine and once against the portable one.
+// triple algorithm, and inputs outside the cipher's limits, on every path of the engine that
+// this processor runs, each called directly; and the vbmi path's code on a scalar model of
+// its instructions, which runs anywhere.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "des/bits.h"
 #include "des/des.h"
+#include "des/engine.h"
 #include "kat_vectors.h"
 
+namespace des::detail::vbmi_model {
+extern const Engine kEngine;
+}
+
 namespace {
+
+using des::detail::Engine;
+
+std::vector<const Engine*> EnginesToTest() {
+  const auto built = des::detail::BuiltEngines();
+  std::vector<const Engine*> engines(built.begin(), built.end());
+  engines.push_back(&des::detail::vbmi_model::kEngine);
+  return engines;
+}
+
+class BlockCipher : public testing::TestWithParam<const Engine*> {
+ protected:
+  void SetUp() override {
+    if (!des::detail::RunsHere(engine)) GTEST_SKIP() << "this processor lacks " << engine.name;
+  }
+
+  std::string Encrypt(const std::string& keyHex, const std::string& block, int keyCount) const;
+  std::string Decrypt(const std::string& keyHex, const std::string& block, int keyCount) const;
+
+  const Engine& engine = *GetParam();
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlockCipher, testing::ValuesIn(EnginesToTest()),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // A prepared key for a key text of 16 digits (one key) or 48 (three keys).
 struct PreparedKey {
@@ -28,19 +59,21 @@ struct PreparedKey {
   }
 };
 
-std::string Encrypt(const std::string& keyHex, const std::string& block, int keyCount) {
+std::string BlockCipher::Encrypt(const std::string& keyHex, const std::string& block,
+                                 int keyCount) const {
   char out[des::kBlockText];
-  EXPECT_TRUE(des::EncryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
+  EXPECT_TRUE(engine.EncryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
   return out;
 }
 
-std::string Decrypt(const std::string& keyHex, const std::string& block, int keyCount) {
+std::string BlockCipher::Decrypt(const std::string& keyHex, const std::string& block,
+                                 int keyCount) const {
   char out[des::kBlockText];
-  EXPECT_TRUE(des::DecryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
+  EXPECT_TRUE(engine.DecryptBlock(PreparedKey(keyHex).bits, block.c_str(), keyCount, out));
   return out;
 }
 
-TEST(BlockCipher, PublishedSingleBlockVectorsBothWays) {
+TEST_P(BlockCipher, PublishedSingleBlockVectorsBothWays) {
   int checked = 0;
   for (const auto& v : testdata::LoadKatVectors()) {
     if (v.data.size() != 16) continue;  // one block: ECB and CBC with a zero IV agree
@@ -57,38 +90,38 @@ TEST(BlockCipher, PublishedSingleBlockVectorsBothWays) {
 
 // The worked example of J. Orlin Grabbe, "The DES Algorithm Illustrated": key
 // 133457799BBCDFF1, message 0123456789ABCDEF, its first and last round keys, its IP.
-TEST(BlockCipher, StepsOfTheIllustratedExample) {
+TEST_P(BlockCipher, StepsOfTheIllustratedExample) {
   const PreparedKey key("133457799BBCDFF1");
   EXPECT_STREQ(key.bits, "11110000110011001010101011110101010101100110011110001111");
 
   char schedule[des::kScheduleBits];
-  des::MakeKeySchedule(schedule, std::span<const char, 56>(key.bits, 56));
+  engine.MakeKeySchedule(schedule, std::span<const char, 56>(key.bits, 56));
   EXPECT_EQ(std::string(schedule, 48), "000110110000001011101111111111000111000001110010");
   EXPECT_EQ(std::string(schedule + 15 * 48, 48),
             "110010110011110110001011000011100001011111110101");
 
   char block[des::kBlockBitsText];
   des::HexToBits("0123456789ABCDEF", block);
-  des::InitialPermutation(std::span<const char, 64>(block, 64), block);  // in place
+  engine.InitialPermutation(std::span<const char, 64>(block, 64), block);  // in place
   EXPECT_STREQ(block, "1100110000000000110011001111111111110000101010101111000010101010");
 
-  des::CipherRounds(block, schedule, des::Direction::kForward);
+  engine.CipherRounds(block, schedule, des::Direction::kForward);
   char hex[des::kBlockText];
   des::BitsToHex(block, hex);
   EXPECT_STREQ(hex, "85E813540F0AB405");
 
-  des::InitialPermutation(std::span<const char, 64>(block, 64), block);
-  des::CipherRounds(block, schedule, des::Direction::kReverse);
+  engine.InitialPermutation(std::span<const char, 64>(block, 64), block);
+  engine.CipherRounds(block, schedule, des::Direction::kReverse);
   des::BitsToHex(block, hex);
   EXPECT_STREQ(hex, "0123456789ABCDEF");
 
-  des::FinalPermutation(block);  // IP-1 undoes IP
+  engine.FinalPermutation(block);  // IP-1 undoes IP
   char again[des::kBlockBitsText];
-  des::InitialPermutation(std::span<const char, 64>(block, 64), again);
+  engine.InitialPermutation(std::span<const char, 64>(block, 64), again);
   EXPECT_STREQ(again, "0000000100100011010001010110011110001001101010111100110111101111");
 }
 
-TEST(BlockCipher, PropertiesOfOneAndThreeKeys) {
+TEST_P(BlockCipher, PropertiesOfOneAndThreeKeys) {
   std::mt19937_64 random(20261216);
   for (int trial = 0; trial < 200; ++trial) {
     const std::string k1 = testdata::RandomHex(random, 16), k2 = testdata::RandomHex(random, 16),
@@ -108,7 +141,7 @@ TEST(BlockCipher, PropertiesOfOneAndThreeKeys) {
   }
 }
 
-TEST(BlockCipher, ParityBitsAreIgnored) {
+TEST_P(BlockCipher, ParityBitsAreIgnored) {
   // Flipping the lowest bit of every key byte touches only bits 8, 16, ..., 64.
   const std::string key = "0123456789ABCDEF", flipped = "0022446688AACCEE";
   const std::string block = "4E6F772069732074";
@@ -116,16 +149,16 @@ TEST(BlockCipher, ParityBitsAreIgnored) {
   EXPECT_EQ(Encrypt(key + key + flipped, block, 3), Encrypt(flipped + key + key, block, 3));
 }
 
-TEST(BlockCipher, ResultMayReplaceTheBlockText) {
+TEST_P(BlockCipher, ResultMayReplaceTheBlockText) {
   const PreparedKey key("10316E028C8F3B4A");
   char block[des::kBlockText] = "0000000000000000";
-  ASSERT_TRUE(des::EncryptBlock(key.bits, block, 1, block));
+  ASSERT_TRUE(engine.EncryptBlock(key.bits, block, 1, block));
   EXPECT_STREQ(block, "82DCBAFBDEAB6602");
-  ASSERT_TRUE(des::DecryptBlock(key.bits, block, 1, block));
+  ASSERT_TRUE(engine.DecryptBlock(key.bits, block, 1, block));
   EXPECT_STREQ(block, "0000000000000000");
 }
 
-TEST(BlockCipher, RefusesInputsOutsideItsLimits) {
+TEST_P(BlockCipher, RefusesInputsOutsideItsLimits) {
   const PreparedKey one("10316E028C8F3B4A");
   const PreparedKey three("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
   struct Case {
@@ -146,13 +179,13 @@ TEST(BlockCipher, RefusesInputsOutsideItsLimits) {
   };
   for (const auto& c : cases) {
     char out[des::kBlockText] = "untouched";
-    EXPECT_FALSE(des::EncryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
+    EXPECT_FALSE(engine.EncryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
     EXPECT_STREQ(out, "") << c.name;
-    EXPECT_FALSE(des::DecryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
+    EXPECT_FALSE(engine.DecryptBlock(c.key, c.block.c_str(), c.keyCount, out)) << c.name;
   }
   // A three-key prepared key with a key count of 1 uses its first key alone.
   char out[des::kBlockText];
-  EXPECT_TRUE(des::EncryptBlock(three.bits, "5468652071756663", 1, out));
+  EXPECT_TRUE(engine.EncryptBlock(three.bits, "5468652071756663", 1, out));
   EXPECT_EQ(out, Encrypt("0123456789ABCDEF", "5468652071756663", 1));
 }
 
@@ -168,18 +201,35 @@ TEST(KeyPreparation, RefusesShortOrForeignKeyBits) {
   EXPECT_STREQ(prepared, "");
 }
 
-TEST(KeyPreparation, ForeignCharactersInTheLowerStepsStayInBounds) {
+TEST_P(BlockCipher, ForeignCharactersInTheLowerStepsStayInBounds) {
   // The steps below the block operations take any characters; an S-box index made from
   // them is still inside its box. AddressSanitizer builds check the bounds.
   char key[56];
   for (std::size_t i = 0; i < sizeof key; ++i) key[i] = static_cast<char>(0x80 + i);
   char schedule[des::kScheduleBits];
-  des::MakeKeySchedule(schedule, std::span<const char, 56>(key, 56));
+  engine.MakeKeySchedule(schedule, std::span<const char, 56>(key, 56));
   char block[des::kBlockBitsText];
   for (std::size_t i = 0; i < 64; ++i) block[i] = static_cast<char>(255 - i);
   block[64] = '\0';
-  des::CipherRounds(block, schedule, des::Direction::kForward);
+  engine.CipherRounds(block, schedule, des::Direction::kForward);
   EXPECT_EQ(block[64], '\0');
+}
+
+// The operations of des.h run on the fastest path that this processor runs.
+TEST(EnginePaths, TheFastestPathHereIsChosen) {
+  const auto built = des::detail::BuiltEngines();
+  ASSERT_FALSE(built.empty());
+  EXPECT_STREQ(built.front()->name, "portable");
+  const Engine* fastest = nullptr;
+  for (const Engine* engine : built)
+    if (des::detail::RunsHere(*engine)) fastest = engine;
+  EXPECT_EQ(&des::detail::ChosenEngine(), fastest);
+
+  char keyBits[des::kBlockBitsText], prepared[des::kPreparedKeyText], out[des::kBlockText];
+  des::HexToBits("10316E028C8F3B4A", keyBits);
+  ASSERT_TRUE(des::PermutedChoice1(keyBits, prepared));
+  ASSERT_TRUE(des::EncryptBlock(prepared, "0000000000000000", 1, out));
+  EXPECT_STREQ(out, "82DCBAFBDEAB6602");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Differential test against OpenSSL's libcrypto, an independent implementation of DES and
 // TDEA: random keys and data with a fixed seed, all six pairs of key length and chaining
-// method, both directions. libcrypto is linked by this test only.
+// method, both directions; and the block operations of every path of the engine that this
+// processor runs. libcrypto is linked by this test only.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <gtest/gtest.h>
 #include <openssl/des.h>
@@ -12,6 +13,8 @@
 #include "calc/calculate.h"
 #include "calc/key_tools.h"
 #include "des/bits.h"
+#include "des/des.h"
+#include "des/engine.h"
 #include "kat_vectors.h"
 
 namespace {
@@ -110,6 +113,36 @@ TEST(AgainstOpenSSL, KeyCheckValues) {
       ASSERT_TRUE(ours.bCompleted) << key;
       EXPECT_EQ(ours.strResult, theirs.substr(0, digits)) << key;
     }
+  }
+}
+
+// Each path's block operations, called directly, on random keys and blocks of one and
+// three keys, both ways.
+class PathAgainstOpenSSL : public testing::TestWithParam<const des::detail::Engine*> {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathAgainstOpenSSL,
+                         testing::ValuesIn(des::detail::BuiltEngines().begin(),
+                                           des::detail::BuiltEngines().end()),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+TEST_P(PathAgainstOpenSSL, RandomBlocksBothWays) {
+  const des::detail::Engine& engine = *GetParam();
+  if (!des::detail::RunsHere(engine)) GTEST_SKIP() << "this processor lacks " << engine.name;
+  std::mt19937_64 random(0xB10C5);
+  for (int i = 0; i < 2000; ++i) {
+    const int keyCount = i % 2 ? 3 : 1;
+    const std::string key = testdata::RandomHex(random, 16 * static_cast<std::size_t>(keyCount));
+    const std::string block = testdata::RandomHex(random, 16);
+    char keyBits[des::kTripleKeyBitsText], prepared[des::kTriplePreparedText];
+    des::HexToBits(key.c_str(), keyBits);
+    ASSERT_TRUE(keyCount == 1 ? des::PermutedChoice1(keyBits, std::span<char, des::kPreparedKeyText>(
+                                                                  prepared, des::kPreparedKeyText))
+                              : des::PrepareTripleKey(keyBits, prepared));
+    char encrypted[des::kBlockText], decrypted[des::kBlockText];
+    ASSERT_TRUE(engine.EncryptBlock(prepared, block.c_str(), keyCount, encrypted));
+    ASSERT_TRUE(engine.DecryptBlock(prepared, block.c_str(), keyCount, decrypted));
+    ASSERT_EQ(encrypted, Reference(block, key, calc::kEncrypt, calc::kEcb)) << key << " " << block;
+    ASSERT_EQ(decrypted, Reference(block, key, calc::kDecrypt, calc::kEcb)) << key << " " << block;
   }
 }
 

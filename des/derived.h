@@ -1,0 +1,97 @@
+// The standard's tables in the forms the engine applies them, all derived at compile time
+// from tables.h: 0-based source positions, the key schedule's rotations folded into PC-2,
+// and the selection functions' entry index and output bits. Internal to the engine.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "des/tables.h"
+
+namespace des::detail {
+
+// A list of 0-based source positions, one per output position; kZeroByte makes a zero.
+template <std::size_t N>
+using Index = std::array<std::uint8_t, N>;
+inline constexpr std::uint8_t kZeroByte = 0xFF;
+
+// The 0-based form of a table of 1-based positions.
+template <std::size_t N>
+constexpr Index<N> ZeroBased(const std::array<std::uint8_t, N>& table) {
+  Index<N> index{};
+  for (std::size_t n = 0; n < N; ++n) index[n] = static_cast<std::uint8_t>(table[n] - 1);
+  return index;
+}
+
+inline constexpr auto kPC1From = ZeroBased(fips::kPC1);
+inline constexpr auto kIPFrom = ZeroBased(fips::kIP);
+inline constexpr auto kFPFrom = ZeroBased(fips::kFP);
+inline constexpr auto kEFrom = ZeroBased(fips::kE);  // positions within the right half
+inline constexpr auto kPFrom = ZeroBased(fips::kP);
+
+// The key schedule. C and D are the 28-character halves of the prepared key; before round
+// r (1 to 16) each has been rotated left by the sum of the first r shifts, a count of 2 in
+// the standard's list being two rotations and any other count one.
+inline constexpr std::size_t kRegisterBits = 28;
+inline constexpr auto kRotationBefore = [] {
+  std::array<std::uint8_t, 16> total{};
+  int sum = 0;
+  for (std::size_t r = 0; r < 16; ++r) {
+    sum += fips::kLeftShifts[r] == 2 ? 2 : 1;
+    total[r] = static_cast<std::uint8_t>(sum % kRegisterBits);
+  }
+  return total;
+}();
+
+// Round key R+1 as one permutation of the prepared key: PC-2 of C and D rotated for that
+// round. C rotated left by s holds C's character (i + s) mod 28 at position i, and D alike.
+template <std::size_t R>
+inline constexpr Index<48> kRoundKeyFrom = [] {
+  Index<48> from{};
+  const std::size_t s = kRotationBefore[R];
+  for (std::size_t n = 0; n < from.size(); ++n) {
+    const std::size_t p = fips::kPC2[n] - 1u;  // 0-27 in C, 28-55 in D
+    const std::size_t half = p < kRegisterBits ? 0 : kRegisterBits;
+    from[n] = static_cast<std::uint8_t>(half + (p - half + s) % kRegisterBits);
+  }
+  return from;
+}();
+static_assert(kRoundKeyFrom<0>[0] == 14, "K1 bit 1 is C1 bit 14, which is C0 bit 15");
+
+// The selection functions. Box b takes expansion bits 6b+1 to 6b+6, x1 to x6, and looks up
+// row x1x6, column x2x3x4x5: entry 32 x1 + 16 x6 + 8 x2 + 4 x3 + 2 x4 + x5 of its table.
+inline constexpr std::array<std::uint8_t, 6> kIndexWeights = {32, 8, 4, 2, 1, 16};
+
+// The six expansion bits of box b moved to bytes 8b to 8b+5, zeros at 8b+6 and 8b+7, so
+// that one sum per eight bytes adds up a box's weighted bits.
+inline constexpr auto kBoxSlotsFrom = [] {
+  Index<64> from{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t j = 0; j < 8; ++j)
+      from[8 * b + j] = j < 6 ? static_cast<std::uint8_t>(6 * b + j) : kZeroByte;
+  return from;
+}();
+
+// The weight of each slot of kBoxSlotsFrom's layout, zero for the two empty slots.
+inline constexpr auto kSlotWeights = [] {
+  std::array<std::uint8_t, 64> weights{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t j = 0; j < 6; ++j) weights[8 * b + j] = kIndexWeights[j];
+  return weights;
+}();
+
+// For box b and entry i, the four output bits of Sb(i) as the numbers 0 and 1, most
+// significant first.
+using SBoxEntry = std::array<std::uint8_t, 4>;
+inline constexpr auto kSBoxBits = [] {
+  std::array<std::array<SBoxEntry, 64>, 8> boxes{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t i = 0; i < 64; ++i)
+      for (std::size_t bit = 0; bit < 4; ++bit)
+        boxes[b][i][bit] = (fips::kS[b][i] >> (3 - bit)) & 1;
+  return boxes;
+}();
+static_assert(kSBoxBits[0][1] == SBoxEntry{0, 1, 0, 0}, "S1 row 0 column 1 is 4");
+
+}  // namespace des::detail

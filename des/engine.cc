@@ -1,0 +1,243 @@
+// The block operations of des.h and trace.h as one path builds them (see path.h): the key
+// schedule, IP, the sixteen rounds and IP-1, on bit strings held in the path's chunks.
+#include "des/path.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "des/bits.h"
+#include "des/chunks.h"
+#include "des/derived.h"
+#include "des/engine.h"
+#include "des/selection.h"
+#include "des/trace.h"
+
+BLOCKWRIGHT_DES_TARGET_BEGIN
+namespace des::detail::BLOCKWRIGHT_DES_NS {
+namespace {
+
+// True when the first `count` characters of `text` are all '0' or '1'; stops at the first
+// that is not, so it never reads past a terminator.
+bool IsBitString(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if ((text[i] & ~1) != '0') return false;  // '0' and '1' differ in the lowest bit only
+  return true;
+}
+
+// True for exactly 16 characters '0'-'9' or 'A'-'F' followed by the terminator.
+bool IsBlockText(const char* text) {
+  for (std::size_t i = 0; i < kBlockDigits; ++i)
+    if (DigitValue(text[i]) < 0) return false;
+  return text[kBlockDigits] == '\0';
+}
+
+// Who hears of the steps. The block operations use Silent, for which every report below
+// is compiled away; the trace functions use ToSink.
+struct Silent {
+  static constexpr bool kReports = false;
+  void operator()(const TraceEvent&) const {}
+};
+struct ToSink {
+  static constexpr bool kReports = true;
+  TraceSink* sink;
+  void operator()(const TraceEvent& event) const { sink->Step(event); }
+};
+
+// Where a report comes from: the key of the prepared key and the pass of the operation.
+struct TracePlace {
+  std::size_t key = 0;
+  std::size_t pass = 0;
+};
+
+template <class Report>
+void ReportBits(const Report& report, TraceStep step, const TracePlace& place, int round,
+                int roundKey, const char* bits, std::size_t count) {
+  report(TraceEvent{step, place.key, place.pass, round, roundKey, std::string_view(bits, count)});
+}
+
+template <class Report>
+void ReportHalves(const Report& report, TraceStep step, const TracePlace& place, int round,
+                  int roundKey, const Bits<32>& left, const Bits<32>& right) {
+  char halves[kBlockBits];
+  Store(left, halves);
+  Store(right, halves + 32);
+  ReportBits(report, step, place, round, roundKey, halves, kBlockBits);
+}
+
+// The sixteen round keys: each one permutation of the prepared key, PC-2 of C and D
+// rotated for its round.
+template <class Report>
+void MakeKeyScheduleReporting(std::span<char, kScheduleBits> schedule,
+                              std::span<const char, 56> key, const Report& report,
+                              const TracePlace& place) {
+  if constexpr (Report::kReports) {
+    ReportBits(report, TraceStep::kC0, place, 0, 0, key.data(), kRegisterBits);
+    ReportBits(report, TraceStep::kD0, place, 0, 0, key.data() + kRegisterBits, kRegisterBits);
+  }
+  const Bits<56> cd = Load<56>(key.data());
+  [&]<std::size_t... R>(std::index_sequence<R...>) {
+    (
+        [&] {
+          char* roundKey = schedule.data() + R * kRoundKeyBits;
+          Store(Permute<kRoundKeyFrom<R>>(cd), roundKey);
+          if constexpr (Report::kReports) {
+            ReportBits(report, TraceStep::kRoundKey, place, R + 1, R + 1, roundKey, kRoundKeyBits);
+          }
+        }(),
+        ...);
+  }(std::make_index_sequence<16>{});
+}
+
+void InitialPermutation(std::span<const char, 64> source,
+                        std::span<char, kBlockBitsText> destination) {
+  Store(Permute<kIPFrom>(Load<64>(source.data())), destination.data());
+  destination[kBlockBits] = '\0';
+}
+
+void FinalPermutation(std::span<char, kBlockBitsText> block) {
+  Store(Permute<kFPFrom>(Load<64>(block.data())), block.data());
+}
+
+template <class Report>
+void CipherRoundsReporting(std::span<char, kBlockBitsText> block,
+                           std::span<const char, kScheduleBits> schedule, Direction direction,
+                           const Report& report, const TracePlace& place) {
+  Bits<32> left = Load<32>(block.data());
+  Bits<32> right = Load<32>(block.data() + 32);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::size_t k = direction == Direction::kForward ? i : 15 - i;
+    const Bits<48> roundKey = Load<48>(schedule.data() + k * kRoundKeyBits);
+    // Characters xor characters: the expansion holds the numbers 0 and 1.
+    const Bits<48> expansion = Xor(Permute<kEFrom>(right), roundKey);
+    // Characters xor the numbers 0 and 1 give characters again.
+    const Bits<32> mixed = Xor(left, SelectThenPermute(expansion));
+    if (i < 15) {
+      left = right;
+      right = mixed;
+    } else {
+      left = mixed;  // no exchange after round 16: the block is R16 L16, the pre-output
+    }
+    if constexpr (Report::kReports) {
+      const int round = static_cast<int>(i) + 1, roundKey = static_cast<int>(k) + 1;
+      if (i < 15) {
+        ReportHalves(report, TraceStep::kRound, place, round, roundKey, left, right);
+      } else {
+        ReportHalves(report, TraceStep::kRound, place, round, roundKey, right, left);
+      }
+    }
+  }
+  Store(left, block.data());
+  Store(right, block.data() + 32);
+  FinalPermutation(block);
+  if constexpr (Report::kReports) {
+    ReportBits(report, TraceStep::kFinalPermutation, place, 0, 0, block.data(), kBlockBits);
+  }
+}
+
+// One complete DES operation of a triple-algorithm run: which key, which direction.
+struct Stage {
+  std::size_t key;
+  Direction direction;
+};
+
+template <std::size_t N, class Report = Silent>
+bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
+               std::span<char, kBlockText> result, const Report& report = {}) {
+  const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
+  if (!IsBlockText(block) || !IsBitString(preparedKey, keyBits)) {
+    result[0] = '\0';
+    return false;
+  }
+  alignas(64) char working[kBlockBitsText];
+  HexToBits(block, working);
+
+  alignas(64) std::array<char, kScheduleBits> schedules[3];
+  const std::size_t keys = N == 1 ? 1 : 3;
+  for (std::size_t k = 0; k < keys; ++k) {
+    MakeKeyScheduleReporting(schedules[k],
+                             std::span<const char, 56>(preparedKey + k * kPreparedKeyBits, 56),
+                             report, TracePlace{k, 0});
+  }
+  for (std::size_t pass = 0; pass < N; ++pass) {
+    const TracePlace place{stages[pass].key, pass};
+    if constexpr (Report::kReports) {
+      ReportBits(report, TraceStep::kInput, place, 0, 0, working, kBlockBits);
+    }
+    InitialPermutation(std::span<const char, 64>(working, 64), working);
+    if constexpr (Report::kReports) {
+      ReportBits(report, TraceStep::kInitialPermutation, place, 0, 0, working, kBlockBits);
+    }
+    CipherRoundsReporting(working, schedules[stages[pass].key], stages[pass].direction, report,
+                          place);
+  }
+  BitsToHex(working, result);
+  return true;
+}
+
+constexpr std::array<Stage, 1> kEncryptOne = {{{0, Direction::kForward}}};
+constexpr std::array<Stage, 1> kDecryptOne = {{{0, Direction::kReverse}}};
+constexpr std::array<Stage, 3> kEncryptThree = {
+    {{0, Direction::kForward}, {1, Direction::kReverse}, {2, Direction::kForward}}};
+constexpr std::array<Stage, 3> kDecryptThree = {
+    {{2, Direction::kReverse}, {1, Direction::kForward}, {0, Direction::kReverse}}};
+
+void MakeKeySchedule(std::span<char, kScheduleBits> schedule, std::span<const char, 56> key) {
+  MakeKeyScheduleReporting(schedule, key, Silent{}, TracePlace{});
+}
+
+void CipherRounds(std::span<char, kBlockBitsText> block,
+                  std::span<const char, kScheduleBits> schedule, Direction direction) {
+  CipherRoundsReporting(block, schedule, direction, Silent{}, TracePlace{});
+}
+
+bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
+                  std::span<char, kBlockText> result) {
+  return keyCount < 2 ? RunStages(preparedKey, block, kEncryptOne, result)
+                      : RunStages(preparedKey, block, kEncryptThree, result);
+}
+
+bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
+                  std::span<char, kBlockText> result) {
+  return keyCount < 2 ? RunStages(preparedKey, block, kDecryptOne, result)
+                      : RunStages(preparedKey, block, kDecryptThree, result);
+}
+
+bool TraceEncryptBlock(const char* preparedKey, const char* block, int keyCount,
+                       std::span<char, kBlockText> result, TraceSink& sink) {
+  return keyCount < 2 ? RunStages(preparedKey, block, kEncryptOne, result, ToSink{&sink})
+                      : RunStages(preparedKey, block, kEncryptThree, result, ToSink{&sink});
+}
+
+bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
+                       std::span<char, kBlockText> result, TraceSink& sink) {
+  return keyCount < 2 ? RunStages(preparedKey, block, kDecryptOne, result, ToSink{&sink})
+                      : RunStages(preparedKey, block, kDecryptThree, result, ToSink{&sink});
+}
+
+constexpr Needs kNeeds = [] {
+  switch (BLOCKWRIGHT_DES_KIND) {
+    case BLOCKWRIGHT_DES_KIND_SSSE3: return Needs::kSsse3;
+    case BLOCKWRIGHT_DES_KIND_AVX2: return Needs::kAvx2;
+    case BLOCKWRIGHT_DES_KIND_VBMI: return Needs::kAvx512Vbmi;
+    default: return Needs::kNothing;
+  }
+}();
+
+}  // namespace
+
+extern const Engine kEngine;
+const Engine kEngine = {
+    BLOCKWRIGHT_DES_STRING(BLOCKWRIGHT_DES_NS),
+#if defined(BLOCKWRIGHT_DES_MODEL)
+    Needs::kNothing,  // a model runs anywhere
+#else
+    kNeeds,
+#endif
+    {MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation, EncryptBlock,
+     DecryptBlock, TraceEncryptBlock, TraceDecryptBlock},
+};
+
+}  // namespace des::detail::BLOCKWRIGHT_DES_NS
+BLOCKWRIGHT_DES_TARGET_END

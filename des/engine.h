@@ -1,0 +1,91 @@
+// The engine's paths: the same operations built once for each instruction set, the fastest
+// that the processor runs chosen once, at the first operation. Every path is in every build
+// for x86-64; other processors have the portable path alone. The operations of des.h and
+// trace.h go to the chosen path; the tests call each path directly. Internal to the engine.
+#pragma once
+
+#include <span>
+
+#include "des/des.h"
+#include "des/trace.h"
+
+namespace des::detail {
+
+// What a path needs of the processor beyond the x86-64 baseline.
+enum class Needs { kNothing, kSsse3, kAvx2, kAvx512Vbmi };
+
+// A path: its name, what it needs, and its operations, with the signatures of des.h and
+// trace.h.
+struct Engine {
+  struct Operations {
+    void (*makeKeySchedule)(std::span<char, kScheduleBits>, std::span<const char, 56>);
+    void (*initialPermutation)(std::span<const char, 64>, std::span<char, kBlockBitsText>);
+    void (*cipherRounds)(std::span<char, kBlockBitsText>, std::span<const char, kScheduleBits>,
+                         Direction);
+    void (*finalPermutation)(std::span<char, kBlockBitsText>);
+    bool (*encryptBlock)(const char*, const char*, int, std::span<char, kBlockText>);
+    bool (*decryptBlock)(const char*, const char*, int, std::span<char, kBlockText>);
+    bool (*traceEncryptBlock)(const char*, const char*, int, std::span<char, kBlockText>,
+                              TraceSink&);
+    bool (*traceDecryptBlock)(const char*, const char*, int, std::span<char, kBlockText>,
+                              TraceSink&);
+  };
+
+  const char* name;
+  Needs needs;
+  Operations operations;
+
+  // Calls through these rather than the pointers: a call through a pointer does not convert
+  // an array to a span with g++ 12.
+  void MakeKeySchedule(std::span<char, kScheduleBits> schedule,
+                       std::span<const char, 56> key) const {
+    operations.makeKeySchedule(schedule, key);
+  }
+  void InitialPermutation(std::span<const char, 64> source,
+                          std::span<char, kBlockBitsText> destination) const {
+    operations.initialPermutation(source, destination);
+  }
+  void CipherRounds(std::span<char, kBlockBitsText> block,
+                    std::span<const char, kScheduleBits> schedule, Direction direction) const {
+    operations.cipherRounds(block, schedule, direction);
+  }
+  void FinalPermutation(std::span<char, kBlockBitsText> block) const {
+    operations.finalPermutation(block);
+  }
+  bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
+                    std::span<char, kBlockText> result) const {
+    return operations.encryptBlock(preparedKey, block, keyCount, result);
+  }
+  bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
+                    std::span<char, kBlockText> result) const {
+    return operations.decryptBlock(preparedKey, block, keyCount, result);
+  }
+  bool TraceEncryptBlock(const char* preparedKey, const char* block, int keyCount,
+                         std::span<char, kBlockText> result, TraceSink& sink) const {
+    return operations.traceEncryptBlock(preparedKey, block, keyCount, result, sink);
+  }
+  bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
+                         std::span<char, kBlockText> result, TraceSink& sink) const {
+    return operations.traceDecryptBlock(preparedKey, block, keyCount, result, sink);
+  }
+};
+
+// One record per path, each defined by its own build of engine.cc.
+namespace portable { extern const Engine kEngine; }
+#if defined(__x86_64__) || defined(_M_X64)
+#define BLOCKWRIGHT_DES_X86_PATHS 1
+namespace ssse3 { extern const Engine kEngine; }
+namespace avx2 { extern const Engine kEngine; }
+namespace vbmi { extern const Engine kEngine; }
+#endif
+
+// The paths in this build, slowest first.
+std::span<const Engine* const> BuiltEngines();
+
+// Whether this processor (and its operating system) runs the path.
+bool RunsHere(const Engine& engine);
+
+// The last of BuiltEngines that runs here, chosen at the first call.
+const Engine& ChosenEngine();
+
+}  // namespace des::detail

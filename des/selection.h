@@ -1,0 +1,123 @@
+// The selection functions S1-S8 followed by the permutation P, as each path computes them:
+// 48 bits of expansion xor round key in, the 32 bits of the cipher function f out, as the
+// numbers 0 and 1. Include path.h and chunks.h first. Internal to the engine.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "des/derived.h"
+
+BLOCKWRIGHT_DES_TARGET_BEGIN
+namespace des::detail::BLOCKWRIGHT_DES_NS {
+
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
+// Everything in registers. Output bit m of P is bit q of box b's four, where 4b + q is
+// P's 0-based source position m; so each of the 32 output lanes looks up its own box, with
+// the box's 64 values as a table (pairs of boxes per VPERMI2B), and tests its own bit.
+struct LaneTables {
+  alignas(64) std::uint8_t boxByte[64];   // the byte that holds lane m's box index: 8b
+  alignas(64) std::uint8_t tableHalf[64]; // 64 for the odd box of a pair, which is the second table
+  alignas(64) std::uint8_t bitOfBox[64];  // the box value's bit that lane m takes: 8 >> q
+  alignas(64) std::uint8_t weights[64];   // kSlotWeights
+  std::uint64_t lanesOfPair[4];           // the lanes whose box is 2w+1 or 2w+2
+};
+inline constexpr LaneTables kLanes = [] {
+  LaneTables t{};
+  for (std::size_t m = 0; m < kPFrom.size(); ++m) {
+    const std::size_t b = kPFrom[m] / 4, q = kPFrom[m] % 4;
+    t.boxByte[m] = static_cast<std::uint8_t>(8 * b);
+    t.tableHalf[m] = static_cast<std::uint8_t>(64 * (b % 2));
+    t.bitOfBox[m] = static_cast<std::uint8_t>(8 >> q);
+    t.lanesOfPair[b / 2] |= std::uint64_t{1} << m;
+  }
+  for (std::size_t n = 0; n < 64; ++n) t.weights[n] = kSlotWeights[n];
+  return t;
+}();
+
+inline Bits<32> SelectThenPermute(const Bits<48>& expansion) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i slots = Permute<kBoxSlotsFrom>(expansion).c[0];
+  // A bit b in {0, 1} times its weight w is (0 - b) & w; for any other byte it is 0 or w,
+  // so that an index never leaves its box.
+  const __m512i weighted =
+      _mm512_and_si512(_mm512_sub_epi8(zero, slots), _mm512_load_si512(kLanes.weights));
+  const __m512i boxIndex = _mm512_sad_epu8(weighted, zero);  // box b's entry at byte 8b
+  const __m512i index =
+      _mm512_or_si512(_mm512_maskz_permutexvar_epi8(FirstBytes(kPFrom.size()),
+                                                    _mm512_load_si512(kLanes.boxByte), boxIndex),
+                      _mm512_load_si512(kLanes.tableHalf));
+  // Lane m's box value: boxes 2w+1 and 2w+2 are one 128-entry table for VPERMI2B.
+  const auto pair = [&](std::size_t w) {
+    return _mm512_maskz_permutex2var_epi8(kLanes.lanesOfPair[w],
+                                          _mm512_loadu_si512(fips::kS[2 * w].data()), index,
+                                          _mm512_loadu_si512(fips::kS[2 * w + 1].data()));
+  };
+  const __m512i values =
+      _mm512_or_si512(_mm512_or_si512(pair(0), pair(1)), _mm512_or_si512(pair(2), pair(3)));
+  const __mmask64 ones = _mm512_test_epi8_mask(values, _mm512_load_si512(kLanes.bitOfBox));
+  return {{_mm512_maskz_mov_epi8(ones, _mm512_set1_epi8(1))}};
+}
+#else
+// The index of each box computed, then its four bits looked up in kSBoxBits; P follows.
+// The mask keeps an index inside its box even for bytes that are not 0 or 1.
+constexpr unsigned kIndexMask = 63;
+
+// Four output groups of boxes 2w+1 and 2w+2 side by side, in memory order.
+inline std::uint64_t SBoxPair(std::size_t w, std::uint64_t first, std::uint64_t second) {
+  std::uint32_t low, high;
+  std::memcpy(&low, kSBoxBits[2 * w][first & kIndexMask].data(), 4);
+  std::memcpy(&high, kSBoxBits[2 * w + 1][second & kIndexMask].data(), 4);
+  return std::uint64_t{low} | std::uint64_t{high} << 32;  // little endian: low first
+}
+static_assert(std::endian::native == std::endian::little, "SBoxPair packs little endian");
+
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
+inline std::uint64_t BoxIndex(const std::uint8_t* x) {
+  std::uint64_t index = 0;
+  for (std::size_t j = 0; j < 6; ++j) index += std::uint64_t{kIndexWeights[j]} * x[j];
+  return index;
+}
+
+inline Bits<32> Select(const Bits<48>& expansion) {
+  std::uint8_t x[48];
+  Store(expansion, reinterpret_cast<char*>(x));
+  std::uint64_t words[4];
+  for (std::size_t w = 0; w < 4; ++w)
+    words[w] = SBoxPair(w, BoxIndex(x + 12 * w), BoxIndex(x + 12 * w + 6));
+  return Load<32>(reinterpret_cast<const char*>(words));
+}
+#else
+// One sum of absolute differences per eight bytes adds up a box's weighted bits.
+inline Bits<32> Select(const Bits<48>& expansion) {
+  const Bits<64> slots = Permute<kBoxSlotsFrom>(expansion);
+  alignas(kChunkBytes) std::uint64_t index[8];
+  for (std::size_t k = 0; k < Bits<64>::kChunks; ++k) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_SSSE3
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSlotWeights.data()));
+    // A bit b in {0, 1} times weight w is (0 - b) & w.
+    const __m128i weighted = _mm_and_si128(_mm_sub_epi8(zero, slots.c[k]), weights);
+    _mm_store_si128(reinterpret_cast<__m128i*>(index + 2 * k), _mm_sad_epu8(weighted, zero));
+#else
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSlotWeights.data()));
+    const __m256i weighted = _mm256_and_si256(_mm256_sub_epi8(zero, slots.c[k]), weights);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4 * k), _mm256_sad_epu8(weighted, zero));
+#endif
+  }
+  std::uint64_t words[4];
+  for (std::size_t w = 0; w < 4; ++w) words[w] = SBoxPair(w, index[2 * w], index[2 * w + 1]);
+  return Load<32>(reinterpret_cast<const char*>(words));
+}
+#endif
+
+inline Bits<32> SelectThenPermute(const Bits<48>& expansion) {
+  return Permute<kPFrom>(Select(expansion));
+}
+#endif
+
+}  // namespace des::detail::BLOCKWRIGHT_DES_NS
+BLOCKWRIGHT_DES_TARGET_END

@@ -1,0 +1,101 @@
+// A scalar model of the AVX-512 instructions that the engine's vbmi path uses, written from
+// the instructions' descriptions in the Intel 64 and IA-32 Architectures Software
+// Developer's Manual and the Intel Intrinsics Guide. The tests build the vbmi path's own
+// code on it, so that its control vectors and steps are checked on every machine, also on
+// those without the instructions; where the processor has them, the real path runs the
+// same tests. Only for that build: it stands in for <immintrin.h>.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+struct __m512i {
+  std::uint8_t b[64];
+};
+using __mmask64 = std::uint64_t;
+
+inline bool ModelLane(__mmask64 k, int i) { return (k >> i) & 1; }
+
+inline __m512i _mm512_setzero_si512() { return __m512i{}; }
+
+inline __m512i _mm512_set1_epi8(char value) {
+  __m512i r;
+  std::memset(r.b, static_cast<unsigned char>(value), 64);
+  return r;
+}
+
+inline __m512i _mm512_loadu_si512(const void* p) {
+  __m512i r;
+  std::memcpy(r.b, p, 64);
+  return r;
+}
+inline __m512i _mm512_load_si512(const void* p) { return _mm512_loadu_si512(p); }
+inline void _mm512_storeu_si512(void* p, __m512i a) { std::memcpy(p, a.b, 64); }
+
+// Masked-off bytes are neither read nor written.
+inline __m512i _mm512_maskz_loadu_epi8(__mmask64 k, const void* p) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i)) r.b[i] = static_cast<const std::uint8_t*>(p)[i];
+  return r;
+}
+inline void _mm512_mask_storeu_epi8(void* p, __mmask64 k, __m512i a) {
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i)) static_cast<std::uint8_t*>(p)[i] = a.b[i];
+}
+
+#define BLOCKWRIGHT_MODEL_BYTEWISE(name, expr)        \
+  inline __m512i name(__m512i a, __m512i b) {         \
+    __m512i r;                                        \
+    for (int i = 0; i < 64; ++i)                      \
+      r.b[i] = static_cast<std::uint8_t>(expr);       \
+    return r;                                         \
+  }
+BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_xor_si512, a.b[i] ^ b.b[i])
+BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_or_si512, a.b[i] | b.b[i])
+BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_and_si512, a.b[i] & b.b[i])
+BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_sub_epi8, a.b[i] - b.b[i])  // wraps, as VPSUBB does
+#undef BLOCKWRIGHT_MODEL_BYTEWISE
+
+// VPSADBW: per eight bytes, the sum of absolute differences in the low 16 bits of the
+// quadword, zeros above.
+inline __m512i _mm512_sad_epu8(__m512i a, __m512i b) {
+  __m512i r{};
+  for (int q = 0; q < 8; ++q) {
+    unsigned sum = 0;
+    for (int i = 8 * q; i < 8 * q + 8; ++i) sum += a.b[i] > b.b[i] ? a.b[i] - b.b[i] : b.b[i] - a.b[i];
+    r.b[8 * q] = static_cast<std::uint8_t>(sum);
+    r.b[8 * q + 1] = static_cast<std::uint8_t>(sum >> 8);
+  }
+  return r;
+}
+
+// VPERMB: byte i is a's byte at the low six bits of idx's byte i; zero where k is clear.
+inline __m512i _mm512_maskz_permutexvar_epi8(__mmask64 k, __m512i idx, __m512i a) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i)) r.b[i] = a.b[idx.b[i] & 63];
+  return r;
+}
+
+// VPERMI2B/VPERMT2B: bit 6 of idx's byte picks the table, a (0) or b (1).
+inline __m512i _mm512_maskz_permutex2var_epi8(__mmask64 k, __m512i a, __m512i idx, __m512i b) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i)) r.b[i] = (idx.b[i] & 64 ? b : a).b[idx.b[i] & 63];
+  return r;
+}
+
+// VPTESTMB: mask bit i set when a's and b's byte i share a set bit.
+inline __mmask64 _mm512_test_epi8_mask(__m512i a, __m512i b) {
+  __mmask64 k = 0;
+  for (int i = 0; i < 64; ++i)
+    if (a.b[i] & b.b[i]) k |= __mmask64{1} << i;
+  return k;
+}
+
+inline __m512i _mm512_maskz_mov_epi8(__mmask64 k, __m512i a) {
+  for (int i = 0; i < 64; ++i)
+    if (!ModelLane(k, i)) a.b[i] = 0;
+  return a;
+}
