@@ -14,40 +14,44 @@ constexpr std::size_t kMaxKeyDigits = 3 * kGroup;
 
 // A whole, non-zero number of 16-digit groups of 0-9 and A-F only.
 bool IsWholeGroups(std::string_view text) {
-  return !text.empty() && text.size() % kGroup == 0 && des::HexPrefix(text).size() == text.size();
+  return !text.empty() && text.size() % kGroup == 0 && des::HexPrefixLength(text) == text.size();
 }
 
 CalcMessage Warning(std::string_view text) { return {std::string(text), MessageIcon::kWarning}; }
 CalcMessage Error(std::string_view text) { return {std::string(text), MessageIcon::kError}; }
 
-// The key text as used for a checked key text K of 16, 32 or 48 digits, with the warning
-// that goes with dropping some of it:
+// Writes the key text as used for a checked key text K of 16, 32 or 48 digits to `used`,
+// with the warning that goes with dropping some of it:
 //   length  Single          Double                  Triple
 //   16      K1              K1 K1 K1                K1 K1 K1
 //   32      K1 (16 warn)    K1 K2 K1                K1 K2 K1
 //   48      K1 (16 warn)    K1 K2 K1 (32 warn)      K1 K2 K3
-std::string ExpandKey(std::string_view key, int keyLength, std::vector<CalcMessage>& messages) {
+void ExpandKey(std::string_view key, int keyLength, std::span<char, kKeyHexText> used,
+               std::vector<CalcMessage>& messages) {
   const std::string_view k1 = key.substr(0, kGroup);
   const std::string_view k2 = key.size() >= 2 * kGroup ? key.substr(kGroup, kGroup) : k1;
   const std::string_view k3 =
       key.size() == 3 * kGroup && keyLength == kTriple ? key.substr(2 * kGroup, kGroup) : k1;
   if (keyLength == kSingle) {
     if (key.size() > kGroup) messages.push_back(Warning(kOnly16Text));
-    return std::string(k1);
+    k1.copy(used.data(), kGroup);
+    used[kGroup] = '\0';
+    return;
   }
   if (keyLength == kDouble && key.size() == 3 * kGroup) {
     messages.push_back(Warning(kOnly32Text));
   }
-  std::string used;
-  used.reserve(kMaxKeyDigits);
-  used.append(k1).append(k2).append(k3);
-  return used;
+  k1.copy(used.data(), kGroup);
+  k2.copy(used.data() + kGroup, kGroup);
+  k3.copy(used.data() + 2 * kGroup, kGroup);
+  used[3 * kGroup] = '\0';
 }
 
 // Writes the key text as used, its bits and the prepared key; false when the engine
 // refuses the key.
-bool PrepareKey(const std::string& used, int keyLength, KeyMaterial material) {
-  std::memcpy(material.keyHex.data(), used.c_str(), used.size() + 1);
+bool PrepareKey(std::string_view key, int keyLength, KeyMaterial material,
+                std::vector<CalcMessage>& messages) {
+  ExpandKey(key, keyLength, material.keyHex, messages);
   des::HexToBits(material.keyHex.data(), material.keyBits);
   if (keyLength == kSingle) {
     return des::PermutedChoice1(material.keyBits.data(),
@@ -57,10 +61,10 @@ bool PrepareKey(const std::string& used, int keyLength, KeyMaterial material) {
 }
 
 // `block` xor `with`, in place: both 16 digits. False when the engine gives no such text.
-bool ChainInPlace(char* block, const char* with) {
-  const std::optional<std::string> chained = des::XorHex(block, with);
-  if (!chained || chained->size() != kGroup) return false;
-  std::memcpy(block, chained->c_str(), kGroup + 1);
+bool ChainInPlace(std::span<char, des::kBlockText> block, const char* with) {
+  char chained[des::kBlockText];
+  if (!des::XorHex({block.data(), kGroup}, {with, kGroup}, chained)) return false;
+  std::memcpy(block.data(), chained, sizeof chained);
   return true;
 }
 
@@ -107,8 +111,7 @@ CalcOutcome Calculate(std::string_view data, std::string_view key, int action, i
   if (method == kEcb) iv = {};
   if (!iv.empty() && (iv.size() != kGroup || !IsWholeGroups(iv))) return stop(Error(kBadIvText));
 
-  const std::string used = ExpandKey(key, keyLength, outcome.messages);
-  if (!PrepareKey(used, keyLength, material)) return stop(Error(kEngineRefusedText));
+  if (!PrepareKey(key, keyLength, material, outcome.messages)) return stop(Error(kEngineRefusedText));
   if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
 
   outcome.strResult.reserve(data.size());

@@ -34,10 +34,11 @@ class CalculateCommand : public Command {
 
     bool allCompleted = true;
     if (!data_.empty()) {
-      for (const std::string& text : data_) allCompleted = RunOne(text, 0) && allCompleted;
+      for (std::string& text : data_) allCompleted = RunOne(text, 0) && allCompleted;
     } else {
+      std::cin.tie(nullptr);  // flushed by NextLine instead, not before every read
       std::string line;
-      for (std::size_t number = 1; std::getline(std::cin, line); ++number) {
+      for (std::size_t number = 1; NextLine(line); ++number) {
         StripLineEnd(line);
         allCompleted = RunOne(line, number) && allCompleted;
       }
@@ -46,18 +47,26 @@ class CalculateCommand : public Command {
   }
 
  private:
-  // One calculation; `line` is its line of standard input, 0 for an argument.
-  bool RunOne(const std::string& data, std::size_t line) {
-    calc::KeyBuffers material;
-    const calc::CalcOutcome outcome =
-        calc::Calculate(CleanHex(data), key_, options_.Action(), keyLength_, options_.Method(),
-                        material.View(), iv_);
+  // The results so far are written out whenever no more input is waiting: a program that
+  // feeds a line and waits gets its result at once, and a file goes through in large writes.
+  static bool NextLine(std::string& line) {
+    if (std::cin.rdbuf()->in_avail() <= 0) std::cout.flush();
+    return static_cast<bool>(std::getline(std::cin, line));
+  }
+
+  // One calculation; `line` is its line of standard input, 0 for an argument. Cleans `data`
+  // in place.
+  bool RunOne(std::string& data, std::size_t line) {
+    CleanHexInPlace(data);
+    const calc::CalcOutcome outcome = calc::Calculate(data, key_, options_.Action(), keyLength_,
+                                                      options_.Method(), material_.View(), iv_);
     if (!outcome.messages.empty()) Report(outcome, line ? "line " + std::to_string(line) : "");
     std::cout << outcome.strResult << '\n';
     return outcome.bCompleted;
   }
 
   CalcOptions options_;
+  calc::KeyBuffers material_;
   std::vector<std::string> data_;
   std::string key_, iv_;
   int keyLength_ = calc::kDouble;

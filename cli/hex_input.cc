@@ -1,22 +1,28 @@
 #include "cli/hex_input.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
 
 std::string CleanHex(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  text.remove_prefix(start == std::string_view::npos ? text.size() : start);
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
-  std::string digits;
-  digits.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ' || c == ':') continue;
-    digits += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
+  std::string digits(text);
+  CleanHexInPlace(digits);
   return digits;
+}
+
+void CleanHexInPlace(std::string& text) {
+  std::size_t from = std::min(text.find_first_not_of(' '), text.size());
+  if (text.size() - from >= 2 && text[from] == '0' && (text[from + 1] == 'x' || text[from + 1] == 'X')) {
+    from += 2;
+  }
+  std::size_t to = 0;
+  for (; from < text.size(); ++from) {
+    const char c = text[from];
+    if (c == ' ' || c == ':') continue;
+    text[to++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  text.resize(to);
 }
 
 void StripLineEnd(std::string& line) {

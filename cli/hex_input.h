@@ -12,6 +12,8 @@ namespace cli {
 // the spaces and colons between digits dropped, letters turned into capitals. Nothing else
 // changes, so a foreign character still reaches the checks, which refuse it.
 std::string CleanHex(std::string_view text);
+// The same, in place, without allocating.
+void CleanHexInPlace(std::string& text);
 
 // Removes a trailing carriage return (a line from a Windows file).
 void StripLineEnd(std::string& line);

@@ -69,17 +69,26 @@ void BitsToHex(const char* bits, std::span<char> hex) {
 
 std::optional<std::string> XorHex(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return std::nullopt;
-  std::string result(a.size(), '0');
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    result[k] = kHexDigits[LooseDigitValue(a[k]) ^ LooseDigitValue(b[k])];
-  }
+  std::string result(a.size() + 1, '\0');
+  XorHex(a, b, result);
+  result.pop_back();
   return result;
 }
 
-std::string HexPrefix(std::string_view text) {
+bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
+  if (a.size() != b.size() || out.size() <= a.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    out[k] = kHexDigits[LooseDigitValue(a[k]) ^ LooseDigitValue(b[k])];
+  out[a.size()] = '\0';
+  return true;
+}
+
+std::string HexPrefix(std::string_view text) { return std::string(text.substr(0, HexPrefixLength(text))); }
+
+std::size_t HexPrefixLength(std::string_view text) {
   std::size_t run = 0;
-  while (run < text.size() && DigitValue(text[run]) >= 0) ++run;
-  return std::string(text.substr(0, run));
+  while (run < text.size() && kDigitOfByte[static_cast<unsigned char>(text[run])] >= 0) ++run;
+  return run;
 }
 
 }  // namespace des

@@ -50,7 +50,12 @@ void BitsToHex(const char* bits, std::span<char> hex);
 // counts as 0. No result when the lengths differ.
 std::optional<std::string> XorHex(std::string_view a, std::string_view b);
 
-// The leading run of `text` made of the characters "0123456789ABCDEF" only.
+// The same into `out`, terminated, without allocating; false, and `out` untouched, when the
+// lengths differ or `out` has no room for the digits and the terminator.
+bool XorHex(std::string_view a, std::string_view b, std::span<char> out);
+
+// The leading run of `text` made of the characters "0123456789ABCDEF" only, and its length.
 std::string HexPrefix(std::string_view text);
+std::size_t HexPrefixLength(std::string_view text);
 
 }  // namespace des

@@ -1,6 +1,9 @@
 // blockwright-cli as a process: results on standard output, messages on standard error,
 // exit statuses, commands from standard input, the key from a file.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -72,6 +75,41 @@ TEST_F(CommandLine, BatchFromStandardInput) {
   EXPECT_EQ(run.err,
             "blockwright-cli: line 2: error: Please properly define field Data.\n"
             "blockwright-cli: line 4: error: Please properly define field Data.\n");
+}
+
+// A program that feeds a line and waits for its result gets it before it sends the next,
+// though the results of a file go out in large writes.
+TEST_F(CommandLine, AnswersEachLineWhileTheInputStaysOpen) {
+  int toCli[2], fromCli[2];
+  ASSERT_EQ(pipe(toCli), 0);
+  ASSERT_EQ(pipe(fromCli), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(toCli[0], 0);
+    dup2(fromCli[1], 1);
+    for (int fd : {toCli[0], toCli[1], fromCli[0], fromCli[1]}) close(fd);
+    execl(BLOCKWRIGHT_CLI, BLOCKWRIGHT_CLI, "--single", "-k", "0101010101010101", nullptr);
+    _exit(127);
+  }
+  close(toCli[0]);
+  close(fromCli[1]);
+  std::string answers;
+  for (const std::string line : {"8000000000000000\n", "4000000000000000\n"}) {
+    ASSERT_EQ(write(toCli[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    pollfd ready{fromCli[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "no answer to " << line;
+    char buffer[64];
+    const ssize_t got = read(fromCli[0], buffer, sizeof buffer);
+    ASSERT_GT(got, 0);
+    answers.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(toCli[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fromCli[0]);
+  EXPECT_EQ(answers, "95F8A5E5DD31D900\nDD7F121CA5015619\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(CommandLine, KeyFromAFile) {

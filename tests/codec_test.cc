@@ -78,7 +78,18 @@ TEST(XorHex, CombinesDigitByDigit) {
       {"two empty texts", "", "", ""},
       {"lengths differ", "1", "12", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(des::XorHex(c.a, c.b), c.result) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(des::XorHex(c.a, c.b), c.result) << c.name;
+    char out[17] = "untouched";
+    ASSERT_EQ(des::XorHex(c.a, c.b, out), c.result.has_value()) << c.name;
+    EXPECT_EQ(out, c.result.value_or("untouched")) << c.name;
+  }
+  // The buffer must hold the digits and the terminator.
+  char exact[3] = "--";
+  EXPECT_FALSE(des::XorHex("123", "456", exact));
+  EXPECT_STREQ(exact, "--");
+  EXPECT_TRUE(des::XorHex("12", "45", exact));
+  EXPECT_STREQ(exact, "57");
 }
 
 TEST(HexPrefix, EndsAtTheFirstInvalidCharacter) {
@@ -92,7 +103,10 @@ TEST(HexPrefix, EndsAtTheFirstInvalidCharacter) {
       {"all valid", "0123456789ABCDEF", "0123456789ABCDEF"},
       {"space", "12 3", "12"},
   };
-  for (const auto& c : cases) EXPECT_EQ(des::HexPrefix(c.text), c.prefix) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(des::HexPrefix(c.text), c.prefix) << c.name;
+    EXPECT_EQ(des::HexPrefixLength(c.text), c.prefix.size()) << c.name;
+  }
 }
 
 }  // namespace

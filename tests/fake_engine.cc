@@ -31,18 +31,19 @@ void HexToBits(const char* hex, std::span<char> bits) {
   bits[n] = '\0';
 }
 
-std::string HexPrefix(std::string_view text) {
+std::size_t HexPrefixLength(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && DigitValue(text[n]) >= 0) ++n;
-  return std::string(text.substr(0, n));
+  return n;
 }
 
-std::optional<std::string> XorHex(std::string_view a, std::string_view b) {
-  if (fake::g_fault == Fault::kXorGivesNothing || a.size() != b.size()) return std::nullopt;
-  std::string x(a);
-  for (std::size_t i = 0; i < x.size(); ++i)
-    x[i] = kHexDigits[(DigitValue(a[i]) ^ DigitValue(b[i])) & 15];
-  return x;
+bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
+  if (fake::g_fault == Fault::kXorGivesNothing || a.size() != b.size() || out.size() <= a.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    out[i] = kHexDigits[(DigitValue(a[i]) ^ DigitValue(b[i])) & 15];
+  out[a.size()] = '\0';
+  return true;
 }
 
 bool PermutedChoice1(const char*, std::span<char, kPreparedKeyText> prepared) {
