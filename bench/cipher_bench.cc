@@ -1,7 +1,8 @@
 // Speed of the engine and the Calculate command beside OpenSSL's DES as counterparts, in
 // one process. Each counterpart sets up its key schedules on every call, as our block
-// operations do. The run ends with one line per pair: the median time of ours over the
-// median time of the counterpart.
+// operations do. The block operations run on the path the program chooses and, where this
+// processor runs several, on each path called directly. The run ends with one line per pair:
+// the median time of ours over the median time of the counterpart.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
@@ -9,10 +10,13 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/calculate.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "des/engine.h"
 
 namespace {
 
@@ -32,17 +36,32 @@ struct Prepared {
   }
 };
 
-void EncryptBlockWith(benchmark::State& state, int keyCount) {
+void EncryptBlockWith(benchmark::State& state, const des::detail::Engine& engine, int keyCount) {
   const Prepared key;
   char block[des::kBlockText] = "5468652071756663";
   for (auto _ : state) {
-    des::EncryptBlock(key.bits, block, keyCount, block);  // each result is the next input
+    engine.EncryptBlock(key.bits, block, keyCount, block);  // each result is the next input
     benchmark::DoNotOptimize(block);
   }
 }
 
-void BM_EncryptBlock_Single(benchmark::State& state) { EncryptBlockWith(state, 1); }
-void BM_EncryptBlock_Triple(benchmark::State& state) { EncryptBlockWith(state, 3); }
+void BM_EncryptBlock_Single(benchmark::State& state) {
+  const Prepared key;
+  char block[des::kBlockText] = "5468652071756663";
+  for (auto _ : state) {
+    des::EncryptBlock(key.bits, block, 1, block);
+    benchmark::DoNotOptimize(block);
+  }
+}
+
+void BM_EncryptBlock_Triple(benchmark::State& state) {
+  const Prepared key;
+  char block[des::kBlockText] = "5468652071756663";
+  for (auto _ : state) {
+    des::EncryptBlock(key.bits, block, 3, block);
+    benchmark::DoNotOptimize(block);
+  }
+}
 
 void BM_Calculate_Triple_CBC_3blocks(benchmark::State& state) {
   calc::KeyBuffers material;
@@ -115,9 +134,12 @@ BENCHMARK(BM_OpenSSL_DES_ecb)->Repetitions(kRepetitions);
 BENCHMARK(BM_OpenSSL_DES_ecb3)->Repetitions(kRepetitions);
 BENCHMARK(BM_OpenSSL_EDE3_CBC_3blocks)->Repetitions(kRepetitions);
 
-// The console report, keeping the median of every benchmark for the ratios.
+// The console report, without colours, keeping the median of every benchmark for the
+// ratios, which follow it on lines of their own.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
+  MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.aggregate_name == "median")
@@ -139,11 +161,29 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Each path that this processor runs, when it runs more than one.
+  std::vector<const des::detail::Engine*> paths;
+  for (const des::detail::Engine* engine : des::detail::BuiltEngines())
+    if (des::detail::RunsHere(*engine)) paths.push_back(engine);
+  if (paths.size() < 2) paths.clear();
+  for (const des::detail::Engine* engine : paths) {
+    for (const auto& [keys, count] : {std::pair{"Single", 1}, std::pair{"Triple", 3}}) {
+      benchmark::RegisterBenchmark(
+          (std::string("BM_EncryptBlock_") + keys + "_" + engine->name).c_str(),
+          [engine, count = count](benchmark::State& state) { EncryptBlockWith(state, *engine, count); })
+          ->Repetitions(kRepetitions);
+    }
+  }
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::fflush(stdout);
   reporter.PrintRatio("BM_EncryptBlock_Single", "BM_OpenSSL_DES_ecb");
   reporter.PrintRatio("BM_EncryptBlock_Triple", "BM_OpenSSL_DES_ecb3");
   reporter.PrintRatio("BM_Calculate_Triple_CBC_3blocks", "BM_OpenSSL_EDE3_CBC_3blocks");
+  for (const des::detail::Engine* engine : paths) {
+    reporter.PrintRatio(std::string("BM_EncryptBlock_Single_") + engine->name, "BM_OpenSSL_DES_ecb");
+    reporter.PrintRatio(std::string("BM_EncryptBlock_Triple_") + engine->name, "BM_OpenSSL_DES_ecb3");
+  }
   return 0;
 }

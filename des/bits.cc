@@ -41,6 +41,21 @@ int LooseDigitValue(char c) {
 
 }  // namespace
 
+bool IsBitString(const char* text, std::size_t count) {
+  if (strnlen(text, count) < count) return false;  // the text ends too soon
+  // '0' and '1' differ in the lowest bit only: eight characters at a time, then the rest.
+  constexpr std::uint64_t kHigh = 0xFEFEFEFEFEFEFEFEu, kZeros = 0x3030303030303030u;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if ((word & kHigh) != kZeros) return false;
+  }
+  for (; i < count; ++i)
+    if ((text[i] & ~1) != '0') return false;
+  return true;
+}
+
 void HexToBits(const char* hex, std::span<char> bits) {
   if (bits.empty()) return;
   const std::size_t room = bits.size() - 1;

@@ -34,6 +34,10 @@ constexpr int DigitValue(char c) {
   return -1;
 }
 
+// True when the first `count` characters of `text` are all '0' or '1'. Never reads past
+// the terminator of a shorter text.
+bool IsBitString(const char* text, std::size_t count);
+
 // Expands the terminated hex text `hex` into a bit string in `bits`: four characters per
 // digit; every other character (lower case included) is skipped without a word. The output
 // is always terminated; a digit whose pattern would not fit before the terminator ends it.

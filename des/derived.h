@@ -73,6 +73,22 @@ inline constexpr auto kBoxSlotsFrom = [] {
   return from;
 }();
 
+// The slots' layout straight from the right half (E, then slots), and from the prepared
+// key (round key R+1, then slots): the round xors the two in that layout.
+inline constexpr auto kESlotsFrom = [] {
+  Index<64> from{};
+  for (std::size_t n = 0; n < from.size(); ++n)
+    from[n] = kBoxSlotsFrom[n] == kZeroByte ? kZeroByte : kEFrom[kBoxSlotsFrom[n]];
+  return from;
+}();
+template <std::size_t R>
+inline constexpr Index<64> kRoundKeySlotsFrom = [] {
+  Index<64> from{};
+  for (std::size_t n = 0; n < from.size(); ++n)
+    from[n] = kBoxSlotsFrom[n] == kZeroByte ? kZeroByte : kRoundKeyFrom<R>[kBoxSlotsFrom[n]];
+  return from;
+}();
+
 // The weight of each slot of kBoxSlotsFrom's layout, zero for the two empty slots.
 inline constexpr auto kSlotWeights = [] {
   std::array<std::uint8_t, 64> weights{};
@@ -93,5 +109,20 @@ inline constexpr auto kSBoxBits = [] {
   return boxes;
 }();
 static_assert(kSBoxBits[0][1] == SBoxEntry{0, 1, 0, 0}, "S1 row 0 column 1 is 4");
+
+// The selection functions and P together: for box b and entry i, the 32 output positions
+// of P, holding bit q of Sb(i) as the number 0 or 1 where P takes it (P's source position
+// 4b + q), and 0 elsewhere. The cipher function's output is the or of the eight boxes'.
+struct SPEntry {
+  alignas(32) std::uint8_t bit[32];
+};
+inline constexpr auto kSPBits = [] {
+  std::array<std::array<SPEntry, 64>, 8> boxes{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t i = 0; i < 64; ++i)
+      for (std::size_t m = 0; m < kPFrom.size(); ++m)
+        if (kPFrom[m] / 4 == b) boxes[b][i].bit[m] = kSBoxBits[b][i][kPFrom[m] % 4];
+  return boxes;
+}();
 
 }  // namespace des::detail

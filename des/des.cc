@@ -2,23 +2,12 @@
 
 #include <cstring>
 
+#include "des/bits.h"
 #include "des/derived.h"
 #include "des/engine.h"
 #include "des/trace.h"
 
 namespace des {
-namespace {
-
-// True when the first `count` characters of `text` are all '0' or '1'; stops at the first
-// that is not, so it never reads past a terminator.
-bool IsBitString(const char* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if ((text[i] & ~1) != '0') return false;  // '0' and '1' differ in the lowest bit only
-  return true;
-}
-
-}  // namespace
-
 namespace detail {
 
 std::span<const Engine* const> BuiltEngines() {

@@ -18,14 +18,6 @@ BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
 namespace {
 
-// True when the first `count` characters of `text` are all '0' or '1'; stops at the first
-// that is not, so it never reads past a terminator.
-bool IsBitString(const char* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if ((text[i] & ~1) != '0') return false;  // '0' and '1' differ in the lowest bit only
-  return true;
-}
-
 // True for exactly 16 characters '0'-'9' or 'A'-'F' followed by the terminator.
 bool IsBlockText(const char* text) {
   for (std::size_t i = 0; i < kBlockDigits; ++i)
@@ -90,6 +82,17 @@ void MakeKeyScheduleReporting(std::span<char, kScheduleBits> schedule,
   }(std::make_index_sequence<16>{});
 }
 
+// The round keys in box slots, as the rounds xor them with E's output: the same sixteen
+// keys as MakeKeySchedule's, each 64 bytes in kBoxSlotsFrom's layout.
+constexpr std::size_t kSlotScheduleBytes = 16 * 64;
+
+void MakeSlotSchedule(std::span<const char, 56> key, char* slotSchedule) {
+  const Bits<56> cd = Load<56>(key.data());
+  [&]<std::size_t... R>(std::index_sequence<R...>) {
+    ((Store(Permute<kRoundKeySlotsFrom<R>>(cd), slotSchedule + R * 64)), ...);
+  }(std::make_index_sequence<16>{});
+}
+
 void InitialPermutation(std::span<const char, 64> source,
                         std::span<char, kBlockBitsText> destination) {
   Store(Permute<kIPFrom>(Load<64>(source.data())), destination.data());
@@ -100,17 +103,17 @@ void FinalPermutation(std::span<char, kBlockBitsText> block) {
   Store(Permute<kFPFrom>(Load<64>(block.data())), block.data());
 }
 
-template <class Report>
+// The sixteen rounds; `roundKeySlots(k)` gives round key k+1 in box slots.
+template <class Report, class RoundKeySlots>
 void CipherRoundsReporting(std::span<char, kBlockBitsText> block,
-                           std::span<const char, kScheduleBits> schedule, Direction direction,
+                           const RoundKeySlots& roundKeySlots, Direction direction,
                            const Report& report, const TracePlace& place) {
   Bits<32> left = Load<32>(block.data());
   Bits<32> right = Load<32>(block.data() + 32);
   for (std::size_t i = 0; i < 16; ++i) {
     const std::size_t k = direction == Direction::kForward ? i : 15 - i;
-    const Bits<48> roundKey = Load<48>(schedule.data() + k * kRoundKeyBits);
-    // Characters xor characters: the expansion holds the numbers 0 and 1.
-    const Bits<48> expansion = Xor(Permute<kEFrom>(right), roundKey);
+    // E of the right half xor the round key. Characters xor characters: the numbers 0 and 1.
+    const Bits<64> expansion = Xor(Permute<kESlotsFrom>(right), roundKeySlots(k));
     // Characters xor the numbers 0 and 1 give characters again.
     const Bits<32> mixed = Xor(left, SelectThenPermute(expansion));
     if (i < 15) {
@@ -153,12 +156,15 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
   alignas(64) char working[kBlockBitsText];
   HexToBits(block, working);
 
-  alignas(64) std::array<char, kScheduleBits> schedules[3];
+  alignas(64) char slotSchedules[3][kSlotScheduleBytes];
   const std::size_t keys = N == 1 ? 1 : 3;
   for (std::size_t k = 0; k < keys; ++k) {
-    MakeKeyScheduleReporting(schedules[k],
-                             std::span<const char, 56>(preparedKey + k * kPreparedKeyBits, 56),
-                             report, TracePlace{k, 0});
+    const std::span<const char, 56> key(preparedKey + k * kPreparedKeyBits, 56);
+    MakeSlotSchedule(key, slotSchedules[k]);
+    if constexpr (Report::kReports) {
+      std::array<char, kScheduleBits> schedule;  // the standard's form, for the report
+      MakeKeyScheduleReporting(schedule, key, report, TracePlace{k, 0});
+    }
   }
   for (std::size_t pass = 0; pass < N; ++pass) {
     const TracePlace place{stages[pass].key, pass};
@@ -169,8 +175,10 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
     if constexpr (Report::kReports) {
       ReportBits(report, TraceStep::kInitialPermutation, place, 0, 0, working, kBlockBits);
     }
-    CipherRoundsReporting(working, schedules[stages[pass].key], stages[pass].direction, report,
-                          place);
+    const char* slots = slotSchedules[stages[pass].key];
+    CipherRoundsReporting(
+        working, [slots](std::size_t k) { return Load<64>(slots + k * 64); },
+        stages[pass].direction, report, place);
   }
   BitsToHex(working, result);
   return true;
@@ -189,7 +197,10 @@ void MakeKeySchedule(std::span<char, kScheduleBits> schedule, std::span<const ch
 
 void CipherRounds(std::span<char, kBlockBitsText> block,
                   std::span<const char, kScheduleBits> schedule, Direction direction) {
-  CipherRoundsReporting(block, schedule, direction, Silent{}, TracePlace{});
+  const auto roundKeySlots = [schedule](std::size_t k) {
+    return Permute<kBoxSlotsFrom>(Load<48>(schedule.data() + k * kRoundKeyBits));
+  };
+  CipherRoundsReporting(block, roundKeySlots, direction, Silent{}, TracePlace{});
 }
 
 bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,

@@ -1,6 +1,8 @@
 // The selection functions S1-S8 followed by the permutation P, as each path computes them:
-// 48 bits of expansion xor round key in, the 32 bits of the cipher function f out, as the
-// numbers 0 and 1. Include path.h and chunks.h first. Internal to the engine.
+// the 48 bits of expansion xor round key in, in box slots (kBoxSlotsFrom's layout: box b's
+// six bits at bytes 8b to 8b+5, zeros at 8b+6 and 8b+7), and the 32 bits of the cipher
+// function f out, all as the numbers 0 and 1. Include path.h and chunks.h first. Internal to
+// the engine.
 #pragma once
 
 #include <bit>
@@ -37,9 +39,9 @@ inline constexpr LaneTables kLanes = [] {
   return t;
 }();
 
-inline Bits<32> SelectThenPermute(const Bits<48>& expansion) {
+inline Bits<32> SelectThenPermute(const Bits<64>& boxSlots) {
   const __m512i zero = _mm512_setzero_si512();
-  const __m512i slots = Permute<kBoxSlotsFrom>(expansion).c[0];
+  const __m512i slots = boxSlots.c[0];
   // A bit b in {0, 1} times its weight w is (0 - b) & w; for any other byte it is 0 or w,
   // so that an index never leaves its box.
   const __m512i weighted =
@@ -61,61 +63,53 @@ inline Bits<32> SelectThenPermute(const Bits<48>& expansion) {
   return {{_mm512_maskz_mov_epi8(ones, _mm512_set1_epi8(1))}};
 }
 #else
-// The index of each box computed, then its four bits looked up in kSBoxBits; P follows.
-// The mask keeps an index inside its box even for bytes that are not 0 or 1.
+// The index of each box computed, then the box's 32 bytes of kSPBits or'ed in. The mask
+// keeps an index inside its box even for bytes that are not 0 or 1.
 constexpr unsigned kIndexMask = 63;
 
-// Four output groups of boxes 2w+1 and 2w+2 side by side, in memory order.
-inline std::uint64_t SBoxPair(std::size_t w, std::uint64_t first, std::uint64_t second) {
-  std::uint32_t low, high;
-  std::memcpy(&low, kSBoxBits[2 * w][first & kIndexMask].data(), 4);
-  std::memcpy(&high, kSBoxBits[2 * w + 1][second & kIndexMask].data(), 4);
-  return std::uint64_t{low} | std::uint64_t{high} << 32;  // little endian: low first
-}
-static_assert(std::endian::native == std::endian::little, "SBoxPair packs little endian");
-
-#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
-inline std::uint64_t BoxIndex(const std::uint8_t* x) {
-  std::uint64_t index = 0;
-  for (std::size_t j = 0; j < 6; ++j) index += std::uint64_t{kIndexWeights[j]} * x[j];
-  return index;
-}
-
-inline Bits<32> Select(const Bits<48>& expansion) {
-  std::uint8_t x[48];
-  Store(expansion, reinterpret_cast<char*>(x));
-  std::uint64_t words[4];
-  for (std::size_t w = 0; w < 4; ++w)
-    words[w] = SBoxPair(w, BoxIndex(x + 12 * w), BoxIndex(x + 12 * w + 6));
-  return Load<32>(reinterpret_cast<const char*>(words));
-}
-#else
-// One sum of absolute differences per eight bytes adds up a box's weighted bits.
-inline Bits<32> Select(const Bits<48>& expansion) {
-  const Bits<64> slots = Permute<kBoxSlotsFrom>(expansion);
+inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
   alignas(kChunkBytes) std::uint64_t index[8];
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
+  for (std::size_t b = 0; b < 8; ++b) {
+    const std::uint8_t* x = slots.c[b / 2].byte + 8 * (b % 2);
+    index[b] = 0;
+    for (std::size_t j = 0; j < 6; ++j) index[b] += std::uint64_t{kIndexWeights[j]} * x[j];
+  }
+  std::uint64_t words[4] = {};
+  for (std::size_t b = 0; b < 8; ++b) {
+    std::uint64_t entry[4];
+    std::memcpy(entry, kSPBits[b][index[b] & kIndexMask].bit, sizeof entry);
+    for (std::size_t w = 0; w < 4; ++w) words[w] |= entry[w];
+  }
+  return Load<32>(reinterpret_cast<const char*>(words));
+#else
+  // One sum of absolute differences per eight bytes adds up a box's weighted bits; a bit b
+  // in {0, 1} times weight w is (0 - b) & w.
   for (std::size_t k = 0; k < Bits<64>::kChunks; ++k) {
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_SSSE3
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kSlotWeights.data()));
-    // A bit b in {0, 1} times weight w is (0 - b) & w.
     const __m128i weighted = _mm_and_si128(_mm_sub_epi8(zero, slots.c[k]), weights);
     _mm_store_si128(reinterpret_cast<__m128i*>(index + 2 * k), _mm_sad_epu8(weighted, zero));
 #else
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSlotWeights.data()));
+    const __m256i weights =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kSlotWeights.data()));
     const __m256i weighted = _mm256_and_si256(_mm256_sub_epi8(zero, slots.c[k]), weights);
     _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4 * k), _mm256_sad_epu8(weighted, zero));
 #endif
   }
-  std::uint64_t words[4];
-  for (std::size_t w = 0; w < 4; ++w) words[w] = SBoxPair(w, index[2 * w], index[2 * w + 1]);
-  return Load<32>(reinterpret_cast<const char*>(words));
-}
+  const auto box = [&](std::size_t b) {
+    return Load<32>(reinterpret_cast<const char*>(kSPBits[b][index[b] & kIndexMask].bit));
+  };
+  const auto either = [](const Bits<32>& a, const Bits<32>& b) {
+    Bits<32> out;
+    for (std::size_t k = 0; k < Bits<32>::kChunks; ++k) out.c[k] = Or(a.c[k], b.c[k]);
+    return out;
+  };
+  return either(either(either(box(0), box(1)), either(box(2), box(3))),
+                either(either(box(4), box(5)), either(box(6), box(7))));
 #endif
-
-inline Bits<32> SelectThenPermute(const Bits<48>& expansion) {
-  return Permute<kPFrom>(Select(expansion));
 }
 #endif
 
