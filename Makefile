@@ -33,9 +33,11 @@ run: build
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOCKWRIGHT_TESTS=OFF \
 	  -DBLOCKWRIGHT_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench blockwright_probed
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target cipher_bench blockwright-cli des_filter \
+	  blockwright_probed bare_dialog
 	$(BENCH_BUILD)/bench/cipher_bench --benchmark_report_aggregates_only=true
-	xvfb-run -a bench/startup $(BENCH_BUILD)/bench/blockwright_probed
+	bench/filter $(BENCH_BUILD)/cli/blockwright-cli $(BENCH_BUILD)/bench/des_filter
+	xvfb-run -a bench/startup $(BENCH_BUILD)/bench/blockwright_probed $(BENCH_BUILD)/bench/bare_dialog
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
+#include <set>
 
 namespace winsys::qt {
 namespace {
@@ -207,10 +208,16 @@ QPalette DefaultPalette(const QLineEdit* edit) {
   return palette;
 }
 
+// One picture per size: the colour depths of an icon's images are one PNG here. Given its
+// size, a picture is read only when a pixmap of it is wanted.
 QIcon IconOf(HICON icon) {
   QIcon qicon;
-  for (const IconImage& image : icon->images)
-    qicon.addFile(FromText(icon->picture) + QString("-%1.png").arg(image.size));
+  std::set<int> sizes;
+  for (const IconImage& image : icon->images) {
+    if (!sizes.insert(image.size).second) continue;
+    qicon.addFile(FromText(icon->picture) + QString("-%1.png").arg(image.size),
+                  QSize(image.size, image.size));
+  }
   return qicon;
 }
 
