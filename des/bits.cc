@@ -33,11 +33,15 @@ constexpr auto kDigitOfByte = [] {
 }();
 
 // Value of a character read as a base-16 digit in either case; 0 for anything else.
-int LooseDigitValue(char c) {
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  const int value = DigitValue(c);
-  return value < 0 ? 0 : value;
-}
+constexpr auto kLooseDigitOfByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int value = c >= 'a' && c <= 'f' ? c - 'a' + 10 : DigitValue(static_cast<char>(c));
+    table[c] = static_cast<std::uint8_t>(value < 0 ? 0 : value);
+  }
+  return table;
+}();
+int LooseDigitValue(char c) { return kLooseDigitOfByte[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

@@ -81,11 +81,22 @@ inline constexpr auto kESlotsFrom = [] {
     from[n] = kBoxSlotsFrom[n] == kZeroByte ? kZeroByte : kEFrom[kBoxSlotsFrom[n]];
   return from;
 }();
+//
+// The slots' round keys come from the prepared key read as a 64-byte view, C at bytes 0-27
+// and D at 32-59: boxes 1-4 take only C's bits and boxes 5-8 only D's, so each half of the
+// slots comes from its own half of the view, which halves the shuffles that connect them.
+inline constexpr std::size_t kDViewOffset = 32;
 template <std::size_t R>
 inline constexpr Index<64> kRoundKeySlotsFrom = [] {
   Index<64> from{};
-  for (std::size_t n = 0; n < from.size(); ++n)
-    from[n] = kBoxSlotsFrom[n] == kZeroByte ? kZeroByte : kRoundKeyFrom<R>[kBoxSlotsFrom[n]];
+  for (std::size_t n = 0; n < from.size(); ++n) {
+    if (kBoxSlotsFrom[n] == kZeroByte) {
+      from[n] = kZeroByte;
+    } else {
+      const std::size_t p = kRoundKeyFrom<R>[kBoxSlotsFrom[n]];
+      from[n] = static_cast<std::uint8_t>(p < kRegisterBits ? p : p - kRegisterBits + kDViewOffset);
+    }
+  }
   return from;
 }();
 

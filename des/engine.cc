@@ -87,7 +87,10 @@ void MakeKeyScheduleReporting(std::span<char, kScheduleBits> schedule,
 constexpr std::size_t kSlotScheduleBytes = 16 * 64;
 
 void MakeSlotSchedule(std::span<const char, 56> key, char* slotSchedule) {
-  const Bits<56> cd = Load<56>(key.data());
+  alignas(64) char view[64] = {};
+  std::memcpy(view, key.data(), kRegisterBits);
+  std::memcpy(view + kDViewOffset, key.data() + kRegisterBits, kRegisterBits);
+  const Bits<64> cd = Load<64>(view);
   [&]<std::size_t... R>(std::index_sequence<R...>) {
     ((Store(Permute<kRoundKeySlotsFrom<R>>(cd), slotSchedule + R * 64)), ...);
   }(std::make_index_sequence<16>{});
