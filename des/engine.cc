@@ -25,6 +25,23 @@ bool IsBlockText(const char* text) {
   return text[kBlockDigits] == '\0';
 }
 
+// The codec of bits.h for a block already checked: 16 digits in, 64 characters out, and
+// back for 64 characters '0' and '1', which is all the rounds ever make of them.
+void BlockToBits(const char* block, char* bits) {
+  for (std::size_t i = 0; i < kBlockDigits; ++i)
+    std::memcpy(bits + 4 * i, kDigitPatterns[DigitValue(block[i]) & 15].data(), 4);
+  bits[kBlockBits] = '\0';
+}
+
+void BitsToBlock(const char* bits, std::span<char, kBlockText> block) {
+  for (std::size_t i = 0; i < kBlockDigits; ++i) {
+    const char* group = bits + 4 * i;
+    block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
+                          (group[3] & 1)];
+  }
+  block[kBlockDigits] = '\0';
+}
+
 // Who hears of the steps. The block operations use Silent, for which every report below
 // is compiled away; the trace functions use ToSink.
 struct Silent {
@@ -157,7 +174,7 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
     return false;
   }
   alignas(64) char working[kBlockBitsText];
-  HexToBits(block, working);
+  BlockToBits(block, working);
 
   alignas(64) char slotSchedules[3][kSlotScheduleBytes];
   const std::size_t keys = N == 1 ? 1 : 3;
@@ -183,7 +200,7 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
         working, [slots](std::size_t k) { return Load<64>(slots + k * 64); },
         stages[pass].direction, report, place);
   }
-  BitsToHex(working, result);
+  BitsToBlock(working, result);
   return true;
 }
 

@@ -63,8 +63,8 @@ inline Bits<32> SelectThenPermute(const Bits<64>& boxSlots) {
   return {{_mm512_maskz_mov_epi8(ones, _mm512_set1_epi8(1))}};
 }
 #else
-// The index of each box computed, then the box's 32 bytes of kSPBits or'ed in. The mask
-// keeps an index inside its box even for bytes that are not 0 or 1.
+// The index of each box computed, then the box's 32 bytes of kSPBits or'ed in. An index
+// stays inside its box even for bytes that are not 0 or 1.
 constexpr unsigned kIndexMask = 63;
 
 inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
@@ -99,8 +99,12 @@ inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(index + 4 * k), _mm256_sad_epu8(weighted, zero));
 #endif
   }
+  // Each weighted byte is 0 or its weight, whatever the byte was, so a sum never leaves
+  // its box: no mask needed.
+  static_assert(kSlotWeights[0] + kSlotWeights[1] + kSlotWeights[2] + kSlotWeights[3] +
+                    kSlotWeights[4] + kSlotWeights[5] == kIndexMask);
   const auto box = [&](std::size_t b) {
-    return Load<32>(reinterpret_cast<const char*>(kSPBits[b][index[b] & kIndexMask].bit));
+    return Load<32>(reinterpret_cast<const char*>(kSPBits[b][index[b]].bit));
   };
   const auto either = [](const Bits<32>& a, const Bits<32>& b) {
     Bits<32> out;
