@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "des/engine.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -24,7 +25,9 @@ int main(int argc, char** argv) {
       "Exit status: 0 when every calculation completed, 1 when any stopped, 2 for a usage "
       "error. Run a subcommand with --help for its own options.",
       std::string(cli::kProgram)};
-  app.set_version_flag("--version", std::string(cli::kProgram) + " " BLOCKWRIGHT_VERSION);
+  // The version, and which of the engine's paths this processor runs.
+  app.set_version_flag("--version", std::string(cli::kProgram) + " " BLOCKWRIGHT_VERSION +
+                                        "\nengine: " + des::detail::ChosenEngine().name);
   app.require_subcommand(0, 1);
 
   std::unique_ptr<cli::Command> calculate = cli::AddCalculate(app);

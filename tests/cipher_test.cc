@@ -4,6 +4,9 @@
 // its instructions, which runs anywhere.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +15,24 @@
 #include "des/des.h"
 #include "des/engine.h"
 #include "kat_vectors.h"
+
+// Every allocation of this test program is counted, so that a test can show that the block
+// operations make none.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// g++ takes the pair for the library's own and warns of a mismatch that is not there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace des::detail::vbmi_model {
 extern const Engine kEngine;
@@ -199,6 +220,24 @@ TEST(KeyPreparation, RefusesShortOrForeignKeyBits) {
       foreign.c_str(), std::span<char, des::kPreparedKeyText>(prepared, des::kPreparedKeyText)));
   EXPECT_FALSE(des::PrepareTripleKey(std::string(128, '1').c_str(), prepared));
   EXPECT_STREQ(prepared, "");
+}
+
+TEST_P(BlockCipher, BlockOperationsAllocateNothing) {
+  const PreparedKey key("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123");
+  char block[des::kBlockText] = "5468652071756663";
+  char schedule[des::kScheduleBits], bits[des::kBlockBitsText] = {};
+  const long before = g_allocations;
+  for (int keyCount : {1, 3}) {
+    EXPECT_TRUE(engine.EncryptBlock(key.bits, block, keyCount, block));
+    EXPECT_TRUE(engine.DecryptBlock(key.bits, block, keyCount, block));
+  }
+  EXPECT_FALSE(engine.EncryptBlock(key.bits, "refused", 1, block));
+  engine.MakeKeySchedule(schedule, std::span<const char, 56>(key.bits, 56));
+  des::HexToBits("0123456789ABCDEF", bits);
+  engine.InitialPermutation(std::span<const char, 64>(bits, 64), bits);
+  engine.CipherRounds(bits, schedule, des::Direction::kForward);
+  engine.FinalPermutation(bits);
+  EXPECT_EQ(g_allocations - before, 0);
 }
 
 TEST_P(BlockCipher, ForeignCharactersInTheLowerStepsStayInBounds) {
