@@ -36,31 +36,35 @@ struct Prepared {
   }
 };
 
-void EncryptBlockWith(benchmark::State& state, const des::detail::Engine& engine, int keyCount) {
+// Encrypts one block over and over, each result the next input, through `encrypt`, which
+// takes the prepared key and the block's buffer.
+template <class Encrypt>
+void EncryptBlocks(benchmark::State& state, Encrypt encrypt) {
   const Prepared key;
   char block[des::kBlockText] = "5468652071756663";
   for (auto _ : state) {
-    engine.EncryptBlock(key.bits, block, keyCount, block);  // each result is the next input
+    encrypt(key.bits, block);
     benchmark::DoNotOptimize(block);
   }
 }
 
+// Through the program's own entry points, which go to the path chosen for this processor.
 void BM_EncryptBlock_Single(benchmark::State& state) {
-  const Prepared key;
-  char block[des::kBlockText] = "5468652071756663";
-  for (auto _ : state) {
-    des::EncryptBlock(key.bits, block, 1, block);
-    benchmark::DoNotOptimize(block);
-  }
+  EncryptBlocks(state, [](const char* key, char (&block)[des::kBlockText]) {
+    des::EncryptBlock(key, block, 1, block);
+  });
+}
+void BM_EncryptBlock_Triple(benchmark::State& state) {
+  EncryptBlocks(state, [](const char* key, char (&block)[des::kBlockText]) {
+    des::EncryptBlock(key, block, 3, block);
+  });
 }
 
-void BM_EncryptBlock_Triple(benchmark::State& state) {
-  const Prepared key;
-  char block[des::kBlockText] = "5468652071756663";
-  for (auto _ : state) {
-    des::EncryptBlock(key.bits, block, 3, block);
-    benchmark::DoNotOptimize(block);
-  }
+// On one path, called directly.
+void EncryptBlockWith(benchmark::State& state, const des::detail::Engine& engine, int keyCount) {
+  EncryptBlocks(state, [&](const char* key, char (&block)[des::kBlockText]) {
+    engine.EncryptBlock(key, block, keyCount, block);
+  });
 }
 
 void BM_Calculate_Triple_CBC_3blocks(benchmark::State& state) {
