@@ -50,19 +50,19 @@ void EncryptBlocks(benchmark::State& state, Encrypt encrypt) {
 
 // Through the program's own entry points, which go to the path chosen for this processor.
 void BM_EncryptBlock_Single(benchmark::State& state) {
-  EncryptBlocks(state, [](const char* key, char (&block)[des::kBlockText]) {
+  EncryptBlocks(state, [](const char* key, char(&block)[des::kBlockText]) {
     des::EncryptBlock(key, block, 1, block);
   });
 }
 void BM_EncryptBlock_Triple(benchmark::State& state) {
-  EncryptBlocks(state, [](const char* key, char (&block)[des::kBlockText]) {
+  EncryptBlocks(state, [](const char* key, char(&block)[des::kBlockText]) {
     des::EncryptBlock(key, block, 3, block);
   });
 }
 
 // On one path, called directly.
 void EncryptBlockWith(benchmark::State& state, const des::detail::Engine& engine, int keyCount) {
-  EncryptBlocks(state, [&](const char* key, char (&block)[des::kBlockText]) {
+  EncryptBlocks(state, [&](const char* key, char(&block)[des::kBlockText]) {
     engine.EncryptBlock(key, block, keyCount, block);
   });
 }
@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
     for (const auto& [keys, count] : {std::pair{"Single", 1}, std::pair{"Triple", 3}}) {
       benchmark::RegisterBenchmark(
           (std::string("BM_EncryptBlock_") + keys + "_" + engine->name).c_str(),
-          [engine, count = count](benchmark::State& state) { EncryptBlockWith(state, *engine, count); })
+          [engine, count = count](benchmark::State& state) {
+            EncryptBlockWith(state, *engine, count);
+          })
           ->Repetitions(kRepetitions);
     }
   }
@@ -186,8 +188,10 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("BM_EncryptBlock_Triple", "BM_OpenSSL_DES_ecb3");
   reporter.PrintRatio("BM_Calculate_Triple_CBC_3blocks", "BM_OpenSSL_EDE3_CBC_3blocks");
   for (const des::detail::Engine* engine : paths) {
-    reporter.PrintRatio(std::string("BM_EncryptBlock_Single_") + engine->name, "BM_OpenSSL_DES_ecb");
-    reporter.PrintRatio(std::string("BM_EncryptBlock_Triple_") + engine->name, "BM_OpenSSL_DES_ecb3");
+    reporter.PrintRatio(std::string("BM_EncryptBlock_Single_") + engine->name,
+                        "BM_OpenSSL_DES_ecb");
+    reporter.PrintRatio(std::string("BM_EncryptBlock_Triple_") + engine->name,
+                        "BM_OpenSSL_DES_ecb3");
   }
   return 0;
 }

@@ -111,7 +111,8 @@ CalcOutcome Calculate(std::string_view data, std::string_view key, int action, i
   if (method == kEcb) iv = {};
   if (!iv.empty() && (iv.size() != kGroup || !IsWholeGroups(iv))) return stop(Error(kBadIvText));
 
-  if (!PrepareKey(key, keyLength, material, outcome.messages)) return stop(Error(kEngineRefusedText));
+  if (!PrepareKey(key, keyLength, material, outcome.messages))
+    return stop(Error(kEngineRefusedText));
   if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
 
   outcome.strResult.reserve(data.size());

@@ -13,7 +13,8 @@ std::string CleanHex(std::string_view text) {
 
 void CleanHexInPlace(std::string& text) {
   std::size_t from = std::min(text.find_first_not_of(' '), text.size());
-  if (text.size() - from >= 2 && text[from] == '0' && (text[from + 1] == 'x' || text[from + 1] == 'X')) {
+  if (text.size() - from >= 2 && text[from] == '0' &&
+      (text[from + 1] == 'x' || text[from + 1] == 'X')) {
     from += 2;
   }
   std::size_t to = 0;

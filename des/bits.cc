@@ -102,7 +102,9 @@ bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
   return true;
 }
 
-std::string HexPrefix(std::string_view text) { return std::string(text.substr(0, HexPrefixLength(text))); }
+std::string HexPrefix(std::string_view text) {
+  return std::string(text.substr(0, HexPrefixLength(text)));
+}
 
 std::size_t HexPrefixLength(std::string_view text) {
   std::size_t run = 0;

@@ -5,7 +5,7 @@
 // plain bytes (portable), an SSE register (ssse3), an AVX register (avx2) or an AVX-512
 // register (vbmi). A permutation is what the path does best with the same 0-based index
 // list from derived.h: a copy byte by byte, byte shuffles (one per pair of output and source
-// chunk that the list connects), or one VPERMB. Include path.h first. Internal to the engine.
+// chunk that the list connects), or one VPERMB. Internal to the engine.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "des/derived.h"
+#include "des/path.h"
 
 BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
@@ -59,7 +60,9 @@ constexpr std::uint64_t FirstBytes(std::size_t bytes) {
 }
 #endif
 
-constexpr std::size_t ChunksFor(std::size_t bytes) { return (bytes + kChunkBytes - 1) / kChunkBytes; }
+constexpr std::size_t ChunksFor(std::size_t bytes) {
+  return (bytes + kChunkBytes - 1) / kChunkBytes;
+}
 
 // A bit string of N characters in chunks, held by value; the bytes past N are zero.
 template <std::size_t N>
@@ -165,7 +168,8 @@ template <std::size_t V>
 inline Chunk Variant(Chunk in) {
   if constexpr (V == 0) return in;
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
-  else return _mm256_permute2x128_si256(in, in, 0x01);
+  else
+    return _mm256_permute2x128_si256(in, in, 0x01);
 #endif
 }
 
@@ -186,7 +190,8 @@ inline Chunk ShuffleInto(const Chunk (&in)[InK]) {
     ((out = ShufflePart<From, InK, O, P / ShufflePlan<From, InK>::kVariants,
                         P % ShufflePlan<From, InK>::kVariants>(in, out)),
      ...);
-  }(std::make_index_sequence<kParts>{});
+  }
+  (std::make_index_sequence<kParts>{});
   return out;
 }
 #endif
@@ -219,8 +224,8 @@ inline Bits<From.size()> Permute(const Bits<N>& in) {
   Bits<From.size()> out;
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
   using Plan = PermutePlan<From>;
-  out.c[0] = _mm512_maskz_permutexvar_epi8(Plan::kFilled, _mm512_load_si512(Plan::kControl.lane),
-                                           in.c[0]);
+  out.c[0] =
+      _mm512_maskz_permutexvar_epi8(Plan::kFilled, _mm512_load_si512(Plan::kControl.lane), in.c[0]);
 #elif BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
   std::uint8_t source[sizeof in.c];
   std::uint8_t target[sizeof out.c] = {};
@@ -231,7 +236,8 @@ inline Bits<From.size()> Permute(const Bits<N>& in) {
 #else
   [&]<std::size_t... O>(std::index_sequence<O...>) {
     ((out.c[O] = ShuffleInto<From, Bits<N>::kChunks, O>(in.c)), ...);
-  }(std::make_index_sequence<Bits<From.size()>::kChunks>{});
+  }
+  (std::make_index_sequence<Bits<From.size()>::kChunks>{});
 #endif
   return out;
 }

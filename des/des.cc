@@ -12,11 +12,11 @@ namespace detail {
 
 std::span<const Engine* const> BuiltEngines() {
   static constexpr const Engine* kBuilt[] = {
-      &portable::kEngine,
+    &portable::kEngine,
 #if BLOCKWRIGHT_DES_X86_PATHS
-      &ssse3::kEngine,
-      &avx2::kEngine,
-      &vbmi::kEngine,
+    &ssse3::kEngine,
+    &avx2::kEngine,
+    &vbmi::kEngine,
 #endif
   };
   return kBuilt;
@@ -28,9 +28,12 @@ bool RunsHere(const Engine& engine) {
   // register state that AVX and AVX-512 need.
   __builtin_cpu_init();
   switch (engine.needs) {
-    case Needs::kNothing: return true;
-    case Needs::kSsse3: return __builtin_cpu_supports("ssse3");
-    case Needs::kAvx2: return __builtin_cpu_supports("avx2");
+    case Needs::kNothing:
+      return true;
+    case Needs::kSsse3:
+      return __builtin_cpu_supports("ssse3");
+    case Needs::kAvx2:
+      return __builtin_cpu_supports("avx2");
     case Needs::kAvx512Vbmi:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vbmi");
@@ -42,7 +45,7 @@ bool RunsHere(const Engine& engine) {
 }
 
 const Engine& ChosenEngine() {
-  static const Engine& chosen = [] () -> const Engine& {
+  static const Engine& chosen = []() -> const Engine& {
     const auto built = BuiltEngines();
     for (auto it = built.rbegin(); it != built.rend(); ++it)
       if (RunsHere(**it)) return **it;

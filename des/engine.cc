@@ -1,6 +1,6 @@
 // The block operations of des.h and trace.h as one path builds them (see path.h): the key
 // schedule, IP, the sixteen rounds and IP-1, on bit strings held in the path's chunks.
-#include "des/path.h"
+#include "des/engine.h"
 
 #include <array>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include "des/bits.h"
 #include "des/chunks.h"
 #include "des/derived.h"
-#include "des/engine.h"
+#include "des/path.h"
 #include "des/selection.h"
 #include "des/trace.h"
 
@@ -96,7 +96,8 @@ void MakeKeyScheduleReporting(std::span<char, kScheduleBits> schedule,
           }
         }(),
         ...);
-  }(std::make_index_sequence<16>{});
+  }
+  (std::make_index_sequence<16>{});
 }
 
 // The round keys in box slots, as the rounds xor them with E's output: the same sixteen
@@ -110,7 +111,8 @@ void MakeSlotSchedule(std::span<const char, 56> key, char* slotSchedule) {
   const Bits<64> cd = Load<64>(view);
   [&]<std::size_t... R>(std::index_sequence<R...>) {
     ((Store(Permute<kRoundKeySlotsFrom<R>>(cd), slotSchedule + R * 64)), ...);
-  }(std::make_index_sequence<16>{});
+  }
+  (std::make_index_sequence<16>{});
 }
 
 void InitialPermutation(std::span<const char, 64> source,
@@ -249,10 +251,14 @@ bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
 
 constexpr Needs kNeeds = [] {
   switch (BLOCKWRIGHT_DES_KIND) {
-    case BLOCKWRIGHT_DES_KIND_SSSE3: return Needs::kSsse3;
-    case BLOCKWRIGHT_DES_KIND_AVX2: return Needs::kAvx2;
-    case BLOCKWRIGHT_DES_KIND_VBMI: return Needs::kAvx512Vbmi;
-    default: return Needs::kNothing;
+    case BLOCKWRIGHT_DES_KIND_SSSE3:
+      return Needs::kSsse3;
+    case BLOCKWRIGHT_DES_KIND_AVX2:
+      return Needs::kAvx2;
+    case BLOCKWRIGHT_DES_KIND_VBMI:
+      return Needs::kAvx512Vbmi;
+    default:
+      return Needs::kNothing;
   }
 }();
 

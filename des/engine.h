@@ -71,12 +71,20 @@ struct Engine {
 };
 
 // One record per path, each defined by its own build of engine.cc.
-namespace portable { extern const Engine kEngine; }
+namespace portable {
+extern const Engine kEngine;
+}
 #if defined(__x86_64__) || defined(_M_X64)
 #define BLOCKWRIGHT_DES_X86_PATHS 1
-namespace ssse3 { extern const Engine kEngine; }
-namespace avx2 { extern const Engine kEngine; }
-namespace vbmi { extern const Engine kEngine; }
+namespace ssse3 {
+extern const Engine kEngine;
+}
+namespace avx2 {
+extern const Engine kEngine;
+}
+namespace vbmi {
+extern const Engine kEngine;
+}
 #endif
 
 // The paths in this build, slowest first.

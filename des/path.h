@@ -48,9 +48,9 @@
 #define BLOCKWRIGHT_DES_TARGET_BEGIN
 #define BLOCKWRIGHT_DES_TARGET_END
 #elif defined(__clang__)
-#define BLOCKWRIGHT_DES_TARGET_BEGIN                                                           \
-  _Pragma(BLOCKWRIGHT_DES_STRING(clang attribute push(                                         \
-      __attribute__((target(BLOCKWRIGHT_DES_TARGET))), apply_to = function)))
+#define BLOCKWRIGHT_DES_TARGET_BEGIN \
+  _Pragma(BLOCKWRIGHT_DES_STRING(    \
+      clang attribute push(__attribute__((target(BLOCKWRIGHT_DES_TARGET))), apply_to = function)))
 #define BLOCKWRIGHT_DES_TARGET_END _Pragma("clang attribute pop")
 #else
 #define BLOCKWRIGHT_DES_TARGET_BEGIN \

@@ -1,7 +1,7 @@
 // The selection functions S1-S8 followed by the permutation P, as each path computes them:
 // the 48 bits of expansion xor round key in, in box slots (kBoxSlotsFrom's layout: box b's
 // six bits at bytes 8b to 8b+5, zeros at 8b+6 and 8b+7), and the 32 bits of the cipher
-// function f out, all as the numbers 0 and 1. Include path.h and chunks.h first. Internal to
+// function f out, all as the numbers 0 and 1.  Internal to
 // the engine.
 #pragma once
 
@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "des/chunks.h"
 #include "des/derived.h"
+#include "des/path.h"
 
 BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
@@ -20,8 +22,9 @@ namespace des::detail::BLOCKWRIGHT_DES_NS {
 // P's 0-based source position m; so each of the 32 output lanes looks up its own box, with
 // the box's 64 values as a table (pairs of boxes per VPERMI2B), and tests its own bit.
 struct LaneTables {
-  alignas(64) std::uint8_t boxByte[64];   // the byte that holds lane m's box index: 8b
-  alignas(64) std::uint8_t tableHalf[64]; // 64 for the odd box of a pair, which is the second table
+  alignas(64) std::uint8_t boxByte[64];  // the byte that holds lane m's box index: 8b
+  alignas(
+      64) std::uint8_t tableHalf[64];     // 64 for the odd box of a pair, which is the second table
   alignas(64) std::uint8_t bitOfBox[64];  // the box value's bit that lane m takes: 8 >> q
   alignas(64) std::uint8_t weights[64];   // kSlotWeights
   std::uint64_t lanesOfPair[4];           // the lanes whose box is 2w+1 or 2w+2
@@ -102,7 +105,8 @@ inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
   // Each weighted byte is 0 or its weight, whatever the byte was, so a sum never leaves
   // its box: no mask needed.
   static_assert(kSlotWeights[0] + kSlotWeights[1] + kSlotWeights[2] + kSlotWeights[3] +
-                    kSlotWeights[4] + kSlotWeights[5] == kIndexMask);
+                    kSlotWeights[4] + kSlotWeights[5] ==
+                kIndexMask);
   const auto box = [&](std::size_t b) {
     return Load<32>(reinterpret_cast<const char*>(kSPBits[b][index[b]].bit));
   };

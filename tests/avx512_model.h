@@ -44,12 +44,11 @@ inline void _mm512_mask_storeu_epi8(void* p, __mmask64 k, __m512i a) {
     if (ModelLane(k, i)) static_cast<std::uint8_t*>(p)[i] = a.b[i];
 }
 
-#define BLOCKWRIGHT_MODEL_BYTEWISE(name, expr)        \
-  inline __m512i name(__m512i a, __m512i b) {         \
-    __m512i r;                                        \
-    for (int i = 0; i < 64; ++i)                      \
-      r.b[i] = static_cast<std::uint8_t>(expr);       \
-    return r;                                         \
+#define BLOCKWRIGHT_MODEL_BYTEWISE(name, expr)                             \
+  inline __m512i name(__m512i a, __m512i b) {                              \
+    __m512i r;                                                             \
+    for (int i = 0; i < 64; ++i) r.b[i] = static_cast<std::uint8_t>(expr); \
+    return r;                                                              \
   }
 BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_xor_si512, a.b[i] ^ b.b[i])
 BLOCKWRIGHT_MODEL_BYTEWISE(_mm512_or_si512, a.b[i] | b.b[i])
@@ -63,7 +62,8 @@ inline __m512i _mm512_sad_epu8(__m512i a, __m512i b) {
   __m512i r{};
   for (int q = 0; q < 8; ++q) {
     unsigned sum = 0;
-    for (int i = 8 * q; i < 8 * q + 8; ++i) sum += a.b[i] > b.b[i] ? a.b[i] - b.b[i] : b.b[i] - a.b[i];
+    for (int i = 8 * q; i < 8 * q + 8; ++i)
+      sum += a.b[i] > b.b[i] ? a.b[i] - b.b[i] : b.b[i] - a.b[i];
     r.b[8 * q] = static_cast<std::uint8_t>(sum);
     r.b[8 * q + 1] = static_cast<std::uint8_t>(sum >> 8);
   }

@@ -135,9 +135,10 @@ TEST_P(PathAgainstOpenSSL, RandomBlocksBothWays) {
     const std::string block = testdata::RandomHex(random, 16);
     char keyBits[des::kTripleKeyBitsText], prepared[des::kTriplePreparedText];
     des::HexToBits(key.c_str(), keyBits);
-    ASSERT_TRUE(keyCount == 1 ? des::PermutedChoice1(keyBits, std::span<char, des::kPreparedKeyText>(
-                                                                  prepared, des::kPreparedKeyText))
-                              : des::PrepareTripleKey(keyBits, prepared));
+    ASSERT_TRUE(keyCount == 1
+                    ? des::PermutedChoice1(keyBits, std::span<char, des::kPreparedKeyText>(
+                                                        prepared, des::kPreparedKeyText))
+                    : des::PrepareTripleKey(keyBits, prepared));
     char encrypted[des::kBlockText], decrypted[des::kBlockText];
     ASSERT_TRUE(engine.EncryptBlock(prepared, block.c_str(), keyCount, encrypted));
     ASSERT_TRUE(engine.DecryptBlock(prepared, block.c_str(), keyCount, decrypted));
