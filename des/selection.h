@@ -1,8 +1,7 @@
 // The selection functions S1-S8 followed by the permutation P, as each path computes them:
 // the 48 bits of expansion xor round key in, in box slots (kBoxSlotsFrom's layout: box b's
 // six bits at bytes 8b to 8b+5, zeros at 8b+6 and 8b+7), and the 32 bits of the cipher
-// function f out, all as the numbers 0 and 1.  Internal to
-// the engine.
+// function f out, all as the numbers 0 and 1. Internal to the engine.
 #pragma once
 
 #include <bit>
