@@ -3,6 +3,7 @@ BUILD ?= build
 BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS := codec field_check calculate block
 # Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop and on
@@ -12,7 +13,7 @@ FUZZ_QT_SEQUENCES ?= 2000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test run bench sanitize fuzz format clean
+.PHONY: all deps build test run windows bench sanitize fuzz format clean
 
 all: build
 
@@ -23,8 +24,20 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests on Linux; then, where the cross compiler and Wine are installed (install-deps
+# installs them), the Windows build's tests under Wine.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
+	  $(MAKE) --no-print-directory windows && \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
+	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
+
+# The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The window; without a display the program says how to get one.
 run: build
@@ -70,4 +83,4 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(cli::kProgram) + " " BLOCKWRIGHT_VERSION +
                                         "\nengine: " + des::detail::ChosenEngine().name);
   app.require_subcommand(0, 1);
+  // The same options on every platform: on Windows the parser would otherwise take an
+  // argument that starts with '/', such as a path, for an option.
+  app.allow_windows_style_options(false);
 
   std::unique_ptr<cli::Command> calculate = cli::AddCalculate(app);
   std::map<std::string, std::unique_ptr<cli::Command>> subcommands;
