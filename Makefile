@@ -24,14 +24,19 @@ build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The tests on Linux; then, where the cross compiler and Wine are installed (install-deps
-# installs them), the Windows build's tests under Wine.
+# Where the cross compiler and Wine are installed (install-deps installs them), also the
+# Windows build: its own tests under Wine, and the command line's tests on its
+# blockwright-cli.exe, which the Linux build runs.
+WINDOWS_TOOLS = command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then \
+	@if $(WINDOWS_TOOLS); then \
 	  $(MAKE) --no-print-directory windows && \
-	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); \
+	  cmake -S . -B $(BUILD) -DBLOCKWRIGHT_WINDOWS_CLI=$(CURDIR)/$(WINDOWS_BUILD)/cli/blockwright-cli.exe && \
+	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if $(WINDOWS_TOOLS); then ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); fi
 
 # The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
 windows: deps

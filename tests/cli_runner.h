@@ -28,11 +28,19 @@ struct Expectation {
   std::string out, err;
 };
 
+// BLOCKWRIGHT_CLI_COMMAND is the tool as a shell command: the program, or for the Windows
+// build (BLOCKWRIGHT_CLI_WINDOWS) the program under Wine, whose text output ends its lines
+// with CR LF.
 inline std::string Slurp(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
-  return text.str();
+  std::string content = text.str();
+#if defined(BLOCKWRIGHT_CLI_WINDOWS)
+  for (std::size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at))
+    content.erase(at, 1);
+#endif
+  return content;
 }
 
 class CommandLine : public testing::Test {
@@ -54,7 +62,7 @@ class CommandLine : public testing::Test {
   Result Cli(const std::string& arguments, const std::string& input = "") {
     const std::string in = File("stdin", input), out = dir_ + "/stdout", err = dir_ + "/stderr";
     const std::string command =
-        "'" BLOCKWRIGHT_CLI "' " + arguments + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
+        BLOCKWRIGHT_CLI_COMMAND " " + arguments + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }

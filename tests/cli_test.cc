@@ -92,7 +92,8 @@ TEST_F(CommandLine, AnswersEachLineWhileTheInputStaysOpen) {
     dup2(toCli[0], 0);
     dup2(fromCli[1], 1);
     for (int fd : {toCli[0], toCli[1], fromCli[0], fromCli[1]}) close(fd);
-    execl(BLOCKWRIGHT_CLI, BLOCKWRIGHT_CLI, "--single", "-k", "0101010101010101", nullptr);
+    const std::string command = BLOCKWRIGHT_CLI_COMMAND " --single -k 0101010101010101";
+    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
     _exit(127);
   }
   close(toCli[0]);
@@ -105,7 +106,8 @@ TEST_F(CommandLine, AnswersEachLineWhileTheInputStaysOpen) {
     char buffer[64];
     const ssize_t got = read(fromCli[0], buffer, sizeof buffer);
     ASSERT_GT(got, 0);
-    answers.append(buffer, static_cast<std::size_t>(got));
+    for (const char c : std::string(buffer, static_cast<std::size_t>(got)))
+      if (c != '\r') answers += c;  // the Windows build ends its lines with CR LF
   }
   close(toCli[1]);
   int status = 0;
