@@ -59,8 +59,9 @@ void ExpectAccessible(const std::map<int, std::string>& names) {
     const std::string name = control->text(QAccessible::Name).toStdString();
     EXPECT_EQ(control->role(), RoleFor(w->control.kind)) << name;
     EXPECT_FALSE(name.empty()) << "control " << w->control.id << " has no name";
-    if (const auto found = names.find(w->control.id); found != names.end())
+    if (const auto found = names.find(w->control.id); found != names.end()) {
       EXPECT_EQ(name, found->second) << w->control.id;
+    }
     if (w->Is(winsys::ControlKind::kRadioButton)) {
       EXPECT_EQ(control->state().checked, w->checked) << name;
       EXPECT_EQ(control->parent()->role(), QAccessible::Grouping) << name;

@@ -81,10 +81,10 @@ ResourceSet Build() {
   r.icons.emplace(IDI_ABOUT, IconResource{IDI_ABOUT, {{16, 8}, {32, 8}}, ":/icons/about"});
   r.version = {BLOCKWRIGHT_VERSION,
                BLOCKWRIGHT_VERSION,
-               {{"CompanyName", "Quillmere"},
-                {"FileDescription", "Blockwright DES and triple DES calculator"},
-                {"ProductName", "Blockwright"},
-                {"LegalCopyright", "Copyright (c) 2026 Quillmere. MIT License"},
+               {{"CompanyName", BLOCKWRIGHT_MAKER},
+                {"FileDescription", BLOCKWRIGHT_PRODUCT " DES and triple DES calculator"},
+                {"ProductName", BLOCKWRIGHT_PRODUCT},
+                {"LegalCopyright", BLOCKWRIGHT_LEGAL},
                 {"OriginalFilename", "blockwright"}}};
   return r;
 }
@@ -97,3 +97,5 @@ const winsys::ResourceSet& ProgramResources() {
 }
 
 }  // namespace ui
+
+static_assert(ui::kMakerName == BLOCKWRIGHT_MAKER, "the maker as the build names it");
