@@ -9,7 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "des/engine.h"
+#include "des/des.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       std::string(cli::kProgram)};
   // The version, and which of the engine's paths this processor runs.
   app.set_version_flag("--version", std::string(cli::kProgram) + " " BLOCKWRIGHT_VERSION +
-                                        "\nengine: " + des::detail::ChosenEngine().name);
+                                        "\nengine: " + std::string(des::EnginePath()));
   app.require_subcommand(0, 1);
   // The same options on every platform: on Windows the parser would otherwise take an
   // argument that starts with '/', such as a path, for an option.

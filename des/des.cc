@@ -13,7 +13,7 @@ namespace detail {
 std::span<const Engine* const> BuiltEngines() {
   static constexpr const Engine* kBuilt[] = {
     &portable::kEngine,
-#if BLOCKWRIGHT_DES_X86_PATHS
+#if defined(BLOCKWRIGHT_DES_X86_PATHS)
     &ssse3::kEngine,
     &avx2::kEngine,
     &vbmi::kEngine,
@@ -23,7 +23,7 @@ std::span<const Engine* const> BuiltEngines() {
 }
 
 bool RunsHere(const Engine& engine) {
-#if BLOCKWRIGHT_DES_X86_PATHS
+#if defined(BLOCKWRIGHT_DES_X86_PATHS)
   // The compiler's run-time library asks the processor, and the operating system for the
   // register state that AVX and AVX-512 need.
   __builtin_cpu_init();
@@ -104,6 +104,8 @@ bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
                   std::span<char, kBlockText> result) {
   return detail::ChosenEngine().DecryptBlock(preparedKey, block, keyCount, result);
 }
+
+std::string_view EnginePath() { return detail::ChosenEngine().name; }
 
 bool TraceEncryptBlock(const char* preparedKey, const char* block, int keyCount,
                        std::span<char, kBlockText> result, TraceSink& sink) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 namespace des {
 
@@ -71,5 +72,9 @@ bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
 // The inverse of EncryptBlock: DES decryption with the first key, or D(K1, E(K2, D(K3, .))).
 bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
                   std::span<char, kBlockText> result);
+
+// The name of the path that the operations above run on, the fastest that this processor
+// runs: "portable", "ssse3", "avx2" or "vbmi".
+std::string_view EnginePath();
 
 }  // namespace des

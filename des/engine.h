@@ -70,12 +70,11 @@ struct Engine {
   }
 };
 
-// One record per path, each defined by its own build of engine.cc.
+// One record per path, each defined by its own build of engine.cc; which of them this
+// build has is the list in des/CMakeLists.txt.
 namespace portable {
 extern const Engine kEngine;
 }
-#if defined(__x86_64__) || defined(_M_X64)
-#define BLOCKWRIGHT_DES_X86_PATHS 1
 namespace ssse3 {
 extern const Engine kEngine;
 }
@@ -85,7 +84,6 @@ extern const Engine kEngine;
 namespace vbmi {
 extern const Engine kEngine;
 }
-#endif
 
 // The paths in this build, slowest first.
 std::span<const Engine* const> BuiltEngines();

@@ -4,7 +4,6 @@
 // function f out, all as the numbers 0 and 1. Internal to the engine.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
