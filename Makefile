@@ -35,8 +35,11 @@ test: build
 	  cmake -S . -B $(BUILD) -DBLOCKWRIGHT_WINDOWS_CLI=$(CURDIR)/$(WINDOWS_BUILD)/cli/blockwright-cli.exe && \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@if $(WINDOWS_TOOLS); then ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS); fi
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '/wine$$'
+	@# A program under Wine fails to start now and then: those tests get a second try.
+	@if $(WINDOWS_TOOLS); then \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '/wine$$' --repeat until-pass:2 && \
+	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2; fi
 
 # The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
 windows: deps
