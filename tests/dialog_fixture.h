@@ -40,7 +40,7 @@ class DialogTest : public testing::Test {
   Desktop desk_;
 };
 
-// The same scenarios on each backend: the in-memory desktop and real Qt widgets.
+// The same scenarios on each backend: the in-memory desktop and the platform's real windows.
 class Scenario : public testing::TestWithParam<BackendKind> {
  protected:
   void SetUp() override {
@@ -60,12 +60,27 @@ class Scenario : public testing::TestWithParam<BackendKind> {
 };
 
 inline std::string BackendName(const testing::TestParamInfo<BackendKind>& info) {
-  return info.param == BackendKind::kHeadless ? "Headless" : "Qt";
+  switch (info.param) {
+    case BackendKind::kHeadless:
+      return "Headless";
+    case BackendKind::kQt:
+      return "Qt";
+    case BackendKind::kWin32:
+      return "Win32";
+  }
+  return "";
 }
 
-#define INSTANTIATE_ON_BOTH_BACKENDS(suite) \
-  INSTANTIATE_TEST_SUITE_P(Backends, suite, \
-                           testing::Values(BackendKind::kHeadless, BackendKind::kQt), BackendName)
+// The in-memory desktop, and the real windows of this platform.
+#ifdef _WIN32
+inline constexpr BackendKind kRealBackend = BackendKind::kWin32;
+#else
+inline constexpr BackendKind kRealBackend = BackendKind::kQt;
+#endif
+
+#define INSTANTIATE_ON_EVERY_BACKEND(suite)                                                  \
+  INSTANTIATE_TEST_SUITE_P(Backends, suite, testing::Values(BackendKind::kHeadless, kRealBackend), \
+                           BackendName)
 
 inline const std::string kK1 = "0123456789ABCDEF";
 inline const std::string kK2 = "23456789ABCDEF01";

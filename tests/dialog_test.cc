@@ -403,7 +403,7 @@ TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
   Run();
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(Scenario);
+INSTANTIATE_ON_EVERY_BACKEND(Scenario);
 
 }  // namespace
 }  // namespace dialogtest

@@ -46,6 +46,22 @@ class HeadlessScreen final : public Screen {
   void AnswerBox() override { desk_.AnswerBox(); }
   bool SavePicture(const std::string&) override { return false; }
 
+  std::vector<std::string> SystemMenu() override { return desk_.SystemMenu(); }
+  void SendSystemCommand(winsys::UINT command) override { desk_.SendSystemCommand(command); }
+  void Minimise() override { desk_.SetIconic(true); }
+  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return desk_.DrawnIcons(); }
+  winsys::CRect ClientRect() override {
+    winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog();
+    return dialog ? winsys::AfxWindowSystem().GetClientRect(dialog->handle()) : winsys::CRect{};
+  }
+  // Asked as the platform asks it, when the person starts to drag the minimised window.
+  winsys::HICON DragIcon() override {
+    winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog();
+    if (dialog == nullptr) return nullptr;
+    return reinterpret_cast<winsys::HICON>(
+        dialog->procedure->WindowProcedure(winsys::WM_QUERYDRAGICON, 0, 0));
+  }
+
  private:
   Desktop desk_;
 };

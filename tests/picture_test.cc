@@ -36,7 +36,7 @@ TEST_P(Pictures, MainDialogInThreeStatesAndTheAboutBox) {
   EXPECT_TRUE(std::filesystem::exists(PicturePath("about")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Pictures, testing::Values(BackendKind::kQt), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Pictures, testing::Values(kRealBackend), BackendName);
 
 }  // namespace
 }  // namespace dialogtest

@@ -262,6 +262,13 @@ class QtScreen final : public Screen {
     Settle();
     return top->grab().save(QString::fromStdString(path), "PNG");
   }
+  // Qt on Linux has no system menu and draws no minimised window.
+  std::vector<std::string> SystemMenu() override { return {}; }
+  void SendSystemCommand(winsys::UINT) override { ++refused_; }
+  void Minimise() override { ++refused_; }
+  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return {}; }
+  winsys::CRect ClientRect() override { return {}; }
+  winsys::HICON DragIcon() override { return nullptr; }
   void AnswerBox() override {
     Activate();
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

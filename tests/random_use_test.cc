@@ -248,7 +248,7 @@ TEST_P(RandomUse, KeepsEveryInvariant) {
   }
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(RandomUse);
+INSTANTIATE_ON_EVERY_BACKEND(RandomUse);
 
 }  // namespace
 }  // namespace dialogtest

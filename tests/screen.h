@@ -1,5 +1,5 @@
 // What a scenario test sees of the window system and does with it, as a person would: the
-// same steps run against the in-memory desktop and against real Qt widgets.
+// same steps run against the in-memory desktop, real Qt widgets and real Win32 windows.
 #pragma once
 
 #include <functional>
@@ -57,9 +57,20 @@ class Screen {
 
   // A picture of the top window as it shows, as a PNG file; false where nothing is drawn.
   virtual bool SavePicture(const std::string& path) = 0;
+
+  // Where there is a system menu (HasSystemMenu): the system menu's items ("" for a
+  // separator), a system command as the keyboard or the frame would send it, the top
+  // dialog minimised, what it drew since, its client area as the program reads it, and
+  // the icon it gives to be dragged.
+  virtual std::vector<std::string> SystemMenu() = 0;
+  virtual void SendSystemCommand(winsys::UINT command) = 0;
+  virtual void Minimise() = 0;
+  virtual std::vector<winsys::headless::DrawnIcon> DrawnIcons() = 0;
+  virtual winsys::CRect ClientRect() = 0;
+  virtual winsys::HICON DragIcon() = 0;
 };
 
-enum class BackendKind { kHeadless, kQt };
+enum class BackendKind { kHeadless, kQt, kWin32 };
 
 // A new screen of that kind, which becomes the process's backend while it lives.
 std::unique_ptr<Screen> MakeScreen(BackendKind kind);

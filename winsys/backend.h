@@ -37,6 +37,7 @@ enum class Aspect {
   kPlace,          // a dialog moved, a status bar laid out
   kIcon,           // a dialog's icons
   kPanes,          // a status bar's panes
+  kSystemMenu,     // a dialog's system menu: an item appended (the last)
 };
 
 class Backend {
@@ -65,6 +66,10 @@ class Backend {
   // Answer the pending repaint requests (WindowSystem::Repaint) once the current message has
   // been handled; a platform that repaints after every input of its own needs nothing.
   virtual void ScheduleRepaint() {}
+  // A platform that paints its windows itself, and asks for an edit's colours as it paints
+  // (WindowSystem::ColourQuery), takes a repaint request here and returns true; by default
+  // the core asks the colours at once and shows them.
+  virtual bool RepaintNative(Window&) { return false; }
 
   // Modal runs: RunModal shows the dialog and returns once the core has ended it (EndModal
   // tells the platform to leave its loop). RunMessageBox shows a box and returns the

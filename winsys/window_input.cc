@@ -90,24 +90,32 @@ void WindowSystem::Repaint() {
     Window& window = *windows_[i];
     if (!window.dirty) continue;
     window.dirty = false;
+    if (backend_.RepaintNative(window)) continue;
     if (window.isDialog) {
       if (window.procedure) window.procedure->WindowProcedure(WM_PAINT, 0, 0);
       continue;
     }
     if (!window.Is(ControlKind::kEdit) || window.parent == nullptr || !window.parent->procedure)
       continue;
-    DeviceContext dc;
-    const UINT query = window.ReadOnly() ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    const auto* brush = reinterpret_cast<HBRUSH>(window.parent->procedure->WindowProcedure(
-        query, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(window.handle())));
-    Appearance& shown = window.shown;
-    ++shown.paints;
-    shown.defaultColours = brush == nullptr;
-    shown.text = brush ? dc.textColor : RGB(0, 0, 0);
-    shown.background = brush ? dc.bkColor : RGB(255, 255, 255);
-    shown.brush = brush ? brush->color : RGB(255, 255, 255);
+    ColourQuery(window);
     backend_.Show(window, Aspect::kColours);
   }
+}
+
+const Appearance& WindowSystem::ColourQuery(Window& edit) {
+  Appearance& shown = edit.shown;
+  if (!edit.Is(ControlKind::kEdit) || edit.parent == nullptr || !edit.parent->procedure)
+    return shown;
+  DeviceContext dc;
+  const UINT query = edit.ReadOnly() ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  const auto* brush = reinterpret_cast<HBRUSH>(edit.parent->procedure->WindowProcedure(
+      query, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.handle())));
+  ++shown.paints;
+  shown.defaultColours = brush == nullptr;
+  shown.text = brush ? dc.textColor : RGB(0, 0, 0);
+  shown.background = brush ? dc.bkColor : RGB(255, 255, 255);
+  shown.brush = brush ? brush->color : RGB(255, 255, 255);
+  return shown;
 }
 
 }  // namespace winsys

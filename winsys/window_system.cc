@@ -285,6 +285,7 @@ bool WindowSystem::AppendSystemMenu(HWND window, UINT flags, UINT id, std::strin
   Window* w = Find(window);
   if (w == nullptr || w->systemMenu.empty()) return false;
   w->systemMenu.push_back({flags, id, std::string(text)});
+  backend_.Show(*w, Aspect::kSystemMenu);
   return true;
 }
 

@@ -167,6 +167,8 @@ class WindowSystem {
   Window* MoveFocus(Window& dialog, int step);
   // Answers the pending repaint requests at once.
   void Repaint();
+  // An edit's colours from its parent's colour query, kept as what it is shown in.
+  const Appearance& ColourQuery(Window& edit);
 
   // Reading, for the platforms and the tests.
   Window* Find(HWND handle) const;

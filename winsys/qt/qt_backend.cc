@@ -285,6 +285,8 @@ void QtBackend::Show(Window& w, Aspect aspect) {
       return ShowIcon(w);
     case Aspect::kPanes:
       return ShowStatusPanes(w);
+    case Aspect::kSystemMenu:
+      return;  // none on this platform
   }
 }
 

@@ -1,0 +1,469 @@
+// The Screen of real Win32 windows, made by the platform's dialog manager (under Wine on
+// the build machine). The person's input goes into the platform's message queue as the
+// keyboard and the mouse put it there: characters, keys (with Shift, Ctrl or Alt held in
+// the thread's key state), button presses and releases at a control's points, the frame's
+// and the menus' commands. The dialog manager, the controls and the program's loop handle
+// it from there. What the screen reads comes from the real windows where they hold it
+// (texts, checks, focus, the default button, menus, the status bar) and from the core's
+// records otherwise (the colours answered, the boxes shown).
+//
+// As on the other screens, an action on anything but the top window, or on a control that
+// is disabled (or read-only, for typing), is refused and counted. The person acts when the
+// program waits: a timer of the person's own is handled only by a loop that waits for
+// input, and each tick runs the next step on the top window unless a step is already
+// running on it; with none left, the person closes the top window.
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "png_file.h"
+#include "screen.h"
+#include "winsys/win32/win32_backend.h"
+#include "winsys/win32/text.h"
+
+// clang-format off
+#include "winsys/win32/platform.h"
+// clang-format on
+
+namespace dialogtest {
+
+std::unique_ptr<Screen> MakeHeadlessScreen();
+
+namespace {
+
+using winsys::Window;
+using winsys::WindowSystem;
+using winsys::win32::Narrow;
+using winsys::win32::Wide;
+
+constexpr wchar_t kPersonClass[] = L"BlockwrightTestPerson";
+constexpr UINT_PTR kTurnTimer = 1;
+
+::HWND Hwnd(const Window* w) { return w ? static_cast<::HWND>(w->native) : nullptr; }
+
+std::string TextOf(::HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+std::vector<std::string> MenuTexts(::HMENU menu) {
+  std::vector<std::string> items;
+  for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = L"";
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    items.push_back(Narrow(text));
+  }
+  return items;
+}
+
+bool MenuHas(::HMENU menu, UINT id) {
+  const UINT state = menu ? GetMenuState(menu, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
+  return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+void PostClick(::HWND control, int x, int y) {
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void PostKey(::HWND target, UINT key) {
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+// The backend, with what a minimised window draws noted as it draws it.
+class RecordingBackend final : public winsys::win32::Win32Backend {
+ public:
+  std::vector<winsys::headless::DrawnIcon> drawn;
+
+ protected:
+  void DrawIcon(winsys::HDC dc, int x, int y, winsys::HICON icon) override {
+    drawn.push_back({x, y, icon});
+    Win32Backend::DrawIcon(dc, x, y, icon);
+  }
+};
+
+class Win32Screen;
+Win32Screen* g_screen = nullptr;
+
+class Win32Screen final : public Screen {
+ public:
+  Win32Screen() {
+    WNDCLASSEXW person{};
+    person.cbSize = sizeof person;
+    person.lpfnWndProc = PersonProc;
+    person.hInstance = GetModuleHandleW(nullptr);
+    person.lpszClassName = kPersonClass;
+    RegisterClassExW(&person);
+    person_ = CreateWindowExW(0, kPersonClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    previous_ = g_screen;
+    g_screen = this;
+    SetTimer(person_, kTurnTimer, 10, nullptr);
+  }
+  ~Win32Screen() override {
+    DestroyWindow(person_);
+    g_screen = previous_;
+  }
+
+  void Then(Step step) override { steps_.push_back(std::move(step)); }
+  std::size_t PendingSteps() const override { return steps_.size(); }
+  const char* Name() const override { return "win32"; }
+  bool HasSystemMenu() const override { return true; }
+
+  std::string Caption() override { return TextOf(Hwnd(Core().TopDialog())); }
+  winsys::CRect DialogRect() override {
+    Window* dialog = Core().TopDialog();
+    return dialog ? Core().GetWindowRect(dialog->handle()) : winsys::CRect{};
+  }
+  std::string Text(int id) override { return Record(id) ? TextOf(Hwnd(Record(id))) : ""; }
+  bool Enabled(int id) override { return Record(id) && IsWindowEnabled(Hwnd(Record(id))); }
+  bool Checked(int id) override {
+    return Record(id) && SendMessageW(Hwnd(Record(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  int Limit(int id) override {
+    return Record(id) ? static_cast<int>(SendMessageW(Hwnd(Record(id)), EM_GETLIMITTEXT, 0, 0)) : 0;
+  }
+  int FocusId() override {
+    Window* dialog = Core().TopDialog();
+    ::HWND focus = GetFocus();
+    if (dialog != nullptr)
+      for (const Window* child : dialog->children)
+        if (Hwnd(child) == focus) return child->control.id;
+    return 0;
+  }
+  int DefaultId() override {
+    const LRESULT id = SendMessageW(Hwnd(Core().TopDialog()), DM_GETDEFID, 0, 0);
+    return HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;
+  }
+  Appearance Shown(int id) override { return Record(id) ? Record(id)->shown : Appearance{}; }
+  std::vector<std::string> MenuBar() override { return MenuTexts(GetMenu(Hwnd(Core().TopDialog()))); }
+  std::string StatusText() override {
+    ::HWND bar = GetDlgItem(Hwnd(Core().TopDialog()), winsys::AFX_IDW_STATUS_BAR);
+    if (bar == nullptr) return "";
+    wchar_t text[512] = L"";
+    if (LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) < 512)
+      SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    return Narrow(text);
+  }
+  const MessageBoxRecord* OpenBox() override { return Core().OpenBox(); }
+  std::vector<MessageBoxRecord> Boxes() override { return Core().Boxes(); }
+  int DialogsCreated() override { return Core().DialogsCreated(); }
+  int RefusedActions() override { return refused_; }
+
+  void Type(int id, std::string_view characters) override {
+    ::HWND edit = EditTarget(id);
+    if (edit == nullptr) return;
+    for (wchar_t c : Wide(characters)) {
+      PostMessageW(edit, WM_CHAR, c, 1);
+      Settle();
+    }
+  }
+  void Paste(int id, std::string_view text) override {
+    ::HWND edit = EditTarget(id);
+    if (edit == nullptr) return;
+    const std::wstring wide = Wide(text);
+    if (OpenClipboard(person_)) {
+      EmptyClipboard();
+      HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+      std::copy_n(wide.c_str(), wide.size() + 1, static_cast<wchar_t*>(GlobalLock(data)));
+      GlobalUnlock(data);
+      SetClipboardData(CF_UNICODETEXT, data);
+      CloseClipboard();
+    }
+    PostMessageW(edit, WM_CHAR, 0x16, 1);  // Ctrl+V, as the keyboard translates it
+    Settle();
+  }
+  void Backspace(int id, int count) override {
+    ::HWND edit = EditTarget(id);
+    for (int i = 0; edit != nullptr && i < count; ++i) {
+      PostMessageW(edit, WM_CHAR, VK_BACK, 1);
+      Settle();
+    }
+  }
+  void SelectAllAndDelete(int id) override {
+    ::HWND edit = EditTarget(id);
+    if (edit == nullptr) return;
+    Holding({VK_SHIFT}, [&] { PostKey(edit, VK_HOME); });  // from the end, as EditTarget left it
+    PostKey(edit, VK_DELETE);
+    Settle();
+  }
+  void Click(int id) override {
+    Window* control = Target(id);
+    if (control == nullptr) return;
+    RECT r;
+    GetClientRect(Hwnd(control), &r);
+    // A radio button is clicked on its indicator, anything else in its middle.
+    const int x = control->Is(winsys::ControlKind::kRadioButton) ? 6 : r.right / 2;
+    PostClick(Hwnd(control), x, r.bottom / 2);
+    Settle();
+  }
+  void PressKey(Key key) override {
+    ::HWND top = TopWindow();
+    if (top == nullptr) {
+      ++refused_;
+      return;
+    }
+    ::HWND focus = GetFocus();
+    ::HWND target = focus && GetAncestor(focus, GA_ROOT) == top ? focus : top;
+    switch (key) {
+      case Key::kEnter:
+        PostKey(target, VK_RETURN);
+        break;
+      case Key::kEscape:
+        PostKey(target, VK_ESCAPE);
+        break;
+      case Key::kTab:
+        PostKey(target, VK_TAB);
+        break;
+      case Key::kShiftTab:
+        Holding({VK_SHIFT}, [&] { PostKey(target, VK_TAB); });
+        break;
+      case Key::kF1:
+        PostKey(target, VK_F1);
+        break;
+      case Key::kAltF4:
+        Holding({VK_MENU}, [&] {
+          PostMessageW(target, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1 | KF_ALTDOWN << 16));
+        });
+        break;
+    }
+    Settle();
+  }
+  void ClickCloseBox() override {
+    ::HWND top = TopWindow();
+    if (top == nullptr) {
+      ++refused_;
+      return;
+    }
+    PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);  // what the frame sends for the close box
+    Settle();
+  }
+  void ChooseMenu(winsys::UINT id) override {
+    ::HWND dialog = DialogTarget();
+    if (dialog == nullptr || !MenuHas(GetMenu(dialog), id)) {
+      if (dialog != nullptr) ++refused_;
+      return;
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0);  // what the menu sends
+    Settle();
+  }
+  void ChooseSystemMenu(winsys::UINT id) override {
+    ::HWND dialog = DialogTarget();
+    if (dialog == nullptr || !MenuHas(GetSystemMenu(dialog, FALSE), id)) {
+      if (dialog != nullptr) ++refused_;
+      return;
+    }
+    PostMessageW(dialog, WM_SYSCOMMAND, id, 0);
+    Settle();
+  }
+  void AnswerBox() override {
+    ::HWND box = BoxWindow();
+    ::HWND ok = box ? GetDlgItem(box, IDOK) : nullptr;
+    if (ok == nullptr) {
+      ++refused_;
+      return;
+    }
+    RECT r;
+    GetClientRect(ok, &r);
+    PostClick(ok, r.right / 2, r.bottom / 2);
+    Settle();
+  }
+  bool SavePicture(const std::string& path) override;
+
+  std::vector<std::string> SystemMenu() override {
+    return MenuTexts(GetSystemMenu(Hwnd(Core().TopDialog()), FALSE));
+  }
+  void SendSystemCommand(winsys::UINT command) override {
+    if (::HWND dialog = DialogTarget()) {
+      PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
+      Settle();
+    }
+  }
+  void Minimise() override {
+    if (::HWND dialog = DialogTarget()) {
+      ShowWindow(dialog, SW_MINIMIZE);
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+      Settle();
+    }
+  }
+  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return backend_.drawn; }
+  winsys::CRect ClientRect() override {
+    Window* dialog = Core().TopDialog();
+    return dialog ? Core().GetClientRect(dialog->handle()) : winsys::CRect{};
+  }
+  // Asked as the platform asks it when the person drags the minimised window.
+  winsys::HICON DragIcon() override {
+    const auto native = reinterpret_cast<void*>(
+        SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
+    for (const auto& [id, icon] : winsys::AfxGetResources().icons)
+      if (native != nullptr && backend_.NativeIcon(&icon, ::GetSystemMetrics(SM_CXICON)) == native)
+        return &icon;
+    return nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK PersonProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kTurnTimer && g_screen != nullptr) {
+      g_screen->Turn();
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  static WindowSystem& Core() { return winsys::AfxWindowSystem(); }
+  Window* Record(int id) {
+    Window* dialog = Core().TopDialog();
+    return dialog ? Core().Control(*dialog, id) : nullptr;
+  }
+
+  // The message box open on top, if any: a dialog of this thread that is none of ours.
+  ::HWND BoxWindow() {
+    struct Search {
+      WindowSystem* core;
+      ::HWND found = nullptr;
+    } search{&Core()};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](::HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          wchar_t name[16] = L"";
+          GetClassNameW(hwnd, name, 16);
+          bool ours = false;
+          for (const Window* d = s->core->TopDialog(); d != nullptr; d = d->owner)
+            ours = ours || Hwnd(d) == hwnd;
+          if (std::wstring(name) == L"#32770" && IsWindowVisible(hwnd) && !ours) s->found = hwnd;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  ::HWND TopWindow() {
+    if (::HWND box = BoxWindow()) return box;
+    return Hwnd(Core().TopDialog());
+  }
+  ::HWND DialogTarget() {
+    ::HWND dialog = Hwnd(Core().TopDialog());
+    if (dialog == nullptr || BoxWindow() != nullptr || !IsWindowEnabled(dialog)) {
+      ++refused_;
+      return nullptr;
+    }
+    return dialog;
+  }
+  // A control of the top dialog that takes the person's input; null (and a refusal) for
+  // anything else.
+  Window* Target(int id) {
+    if (DialogTarget() == nullptr) return nullptr;
+    Window* control = Record(id);
+    if (control == nullptr || !IsWindowEnabled(Hwnd(control))) {
+      ++refused_;
+      return nullptr;
+    }
+    return control;
+  }
+  ::HWND EditTarget(int id) {
+    Window* control = Target(id);
+    if (control == nullptr) return nullptr;
+    ::HWND edit = Hwnd(control);
+    RECT r;
+    GetClientRect(edit, &r);
+    PostClick(edit, r.right / 2, r.bottom / 2);
+    PostKey(edit, VK_END);
+    Settle();
+    if (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) {
+      ++refused_;
+      return nullptr;
+    }
+    return edit;
+  }
+
+  template <class Action>
+  void Holding(std::initializer_list<int> keys, Action action) {
+    BYTE state[256], held[256];
+    GetKeyboardState(state);
+    std::copy_n(state, 256, held);
+    for (int key : keys) held[key] |= 0x80;
+    SetKeyboardState(held);
+    action();
+    Settle();
+    SetKeyboardState(state);
+  }
+
+  // The messages that follow an action, and the repaints after them, before the person
+  // looks again.
+  void Settle() {
+    for (int i = 0; i < 20 && backend_.HandlePendingMessages(); ++i) {
+    }
+  }
+
+  void Turn() {
+    ::HWND top = TopWindow();
+    if (winsys::AfxWindowSystemOrNull() != core_ || top == nullptr || !IsWindowVisible(top) ||
+        std::find(busy_.begin(), busy_.end(), top) != busy_.end())
+      return;
+    if (steps_.empty()) {  // the person closes the top window
+      Window* dialog = Core().TopDialog();
+      if (top != Hwnd(dialog)) {
+        PostMessageW(top, WM_COMMAND, IDOK, 0);
+      } else {
+        SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (!dialog->ended) Core().EndModal(dialog->handle(), -1);  // one that will not close
+      }
+      return;
+    }
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    busy_.push_back(top);
+    step(*this);
+    busy_.erase(std::find(busy_.begin(), busy_.end(), top));
+  }
+
+  RecordingBackend backend_;
+  WindowSystem* core_ = winsys::AfxWindowSystemOrNull();  // the backend's
+  Win32Screen* previous_ = nullptr;
+  ::HWND person_ = nullptr;
+  std::deque<Step> steps_;
+  std::vector<::HWND> busy_;  // windows a step is running on, innermost last
+  int refused_ = 0;
+};
+
+// The top window as the screen shows it: copied from the screen where it lies.
+bool Win32Screen::SavePicture(const std::string& path) {
+  ::HWND top = TopWindow();
+  if (top == nullptr) return false;
+  Settle();
+  RECT r;
+  GetWindowRect(top, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const bool copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  const auto* bgra = static_cast<const std::uint8_t*>(bits);
+  for (std::size_t i = 0; copied && i < rgba.size(); i += 4) {
+    rgba[i] = bgra[i + 2];
+    rgba[i + 1] = bgra[i + 1];
+    rgba[i + 2] = bgra[i];
+    rgba[i + 3] = 255;
+  }
+  SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return copied && WritePng(path, width, height, rgba);
+}
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
+  if (kind == BackendKind::kHeadless) return MakeHeadlessScreen();
+  return std::make_unique<Win32Screen>();
+}
+
+}  // namespace dialogtest

@@ -1,0 +1,479 @@
+#include "winsys/win32/win32_backend.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "winsys/win32/dialog_template.h"
+#include "winsys/win32/text.h"
+
+// clang-format off
+#include "winsys/win32/platform.h"
+// clang-format on
+
+// What needs the platform's own names outside the layer's namespace, where HWND and
+// INITCOMMONCONTROLSEX are the layer's.
+namespace {
+
+HWND MakeMessageWindow(HINSTANCE instance, const wchar_t* windowClass) {
+  return CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                         nullptr);
+}
+
+bool StatusBarClassReady() {
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+  return InitCommonControlsEx(&classes);
+}
+
+}  // namespace
+
+namespace winsys::win32 {
+namespace {
+
+constexpr UINT kRepaintMessage = WM_APP + 1;  // to the backend's message window
+constexpr wchar_t kMessageWindowClass[] = L"BlockwrightWindowSystem";
+
+Win32Backend* g_backend = nullptr;  // the newest backend that lives
+
+::HWND Hwnd(const Window& window) { return static_cast<::HWND>(window.native); }
+
+CRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+Window* DialogOf(::HWND hwnd) {
+  return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+}
+
+Window* ChildOf(const Window& dialog, ::HWND hwnd) {
+  for (Window* child : dialog.children)
+    if (child->native == hwnd) return child;
+  return nullptr;
+}
+
+std::string TextOf(::HWND hwnd) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+}  // namespace
+
+// What the backend holds of the platform.
+struct Win32Backend::Native {
+  HINSTANCE instance;
+  ::HWND messages = nullptr;  // a message-only window: the repaint requests
+  std::map<std::pair<HICON, int>, HICON__*> icons;
+  std::map<COLORREF, HBRUSH__*> brushes;
+  std::map<std::string, BaseUnits> baseUnits;  // by face and size
+  HDC__* paintDc = nullptr;                    // during WM_PAINT
+  bool settingText = false;
+  bool repaintPosted = false;
+  Win32Backend* previous = nullptr;  // the process's backend again once this one goes
+
+  HBRUSH__* Brush(COLORREF color) {
+    auto& brush = brushes[color];
+    if (brush == nullptr) brush = ::CreateSolidBrush(color);
+    return brush;
+  }
+
+  static LRESULT CALLBACK MessageProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK DialogProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR Command(Win32Backend& self, Window& dialog, WPARAM wParam, LPARAM lParam);
+  static INT_PTR ColourQuery(Win32Backend& self, Window& dialog, HDC__* dc, ::HWND control);
+  static INT_PTR Paint(Win32Backend& self, Window& dialog);
+};
+
+LRESULT CALLBACK Win32Backend::Native::MessageProc(::HWND hwnd, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+  if (message == kRepaintMessage && g_backend != nullptr) {
+    g_backend->native_->repaintPosted = false;
+    g_backend->core_.Repaint();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+INT_PTR Win32Backend::Native::Command(Win32Backend& self, Window& dialog, WPARAM wParam,
+                                      LPARAM lParam) {
+  const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  Window* control = lParam != 0 ? ChildOf(dialog, reinterpret_cast<::HWND>(lParam)) : nullptr;
+  if (control == nullptr) {
+    self.core_.Command(dialog, id, code);  // a menu item, or the dialog manager's IDOK/IDCANCEL
+  } else if (control->Is(ControlKind::kEdit)) {
+    // The edit's own notification of a text the program set is not passed on: the core
+    // notifies that one itself.
+    if (code == EN_CHANGE && !self.native_->settingText) self.core_.Typed(*control, TextOf(Hwnd(*control)));
+  } else if (code == BN_CLICKED) {
+    self.core_.Clicked(*control);
+  }
+  return TRUE;
+}
+
+// The platform asks an edit's colours as it paints: the dialog code answers, as it does on
+// every backend, and its colours go into the platform's device context.
+INT_PTR Win32Backend::Native::ColourQuery(Win32Backend& self, Window& dialog, HDC__* dc,
+                                          ::HWND hwnd) {
+  Window* control = ChildOf(dialog, hwnd);
+  if (control == nullptr || !control->Is(ControlKind::kEdit)) return FALSE;
+  const Appearance& shown = self.core_.ColourQuery(*control);
+  if (shown.defaultColours) return FALSE;  // the platform's own
+  ::SetTextColor(dc, shown.text);
+  ::SetBkColor(dc, shown.background);
+  return reinterpret_cast<INT_PTR>(self.native_->Brush(shown.brush));
+}
+
+INT_PTR Win32Backend::Native::Paint(Win32Backend& self, Window& dialog) {
+  PAINTSTRUCT paint;
+  self.native_->paintDc = BeginPaint(Hwnd(dialog), &paint);
+  dialog.procedure->WindowProcedure(WM_PAINT, 0, 0);
+  EndPaint(Hwnd(dialog), &paint);
+  self.native_->paintDc = nullptr;
+  return TRUE;
+}
+
+INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPARAM wParam,
+                                                  LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    // The dialog code's own WM_INITDIALOG comes from the layer once the window is made;
+    // it also sets the focus.
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    return FALSE;
+  }
+  Window* dialog = DialogOf(hwnd);
+  if (dialog == nullptr || g_backend == nullptr || dialog->procedure == nullptr) return FALSE;
+  Win32Backend& self = *g_backend;
+  switch (message) {
+    case WM_COMMAND:
+      return Command(self, *dialog, wParam, lParam);
+    case WM_SYSCOMMAND:
+      // The program's own items (below 0xF000) and Close go to the dialog code; the
+      // platform carries out the rest.
+      if ((wParam & 0xFFF0) < 0xF000 || (wParam & 0xFFF0) == SC_CLOSE) {
+        self.core_.SystemCommand(*dialog, static_cast<UINT>(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      dialog->procedure->WindowProcedure(WM_CLOSE, 0, 0);
+      return TRUE;
+    case WM_HELP:
+      self.core_.Command(*dialog, ID_HELP);
+      return TRUE;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return ColourQuery(self, *dialog, reinterpret_cast<HDC__*>(wParam),
+                         reinterpret_cast<::HWND>(lParam));
+    case WM_PAINT:
+      return Paint(self, *dialog);
+    case WM_QUERYDRAGICON: {
+      const auto icon = reinterpret_cast<HICON>(
+          dialog->procedure->WindowProcedure(WM_QUERYDRAGICON, 0, 0));
+      return reinterpret_cast<INT_PTR>(self.NativeIcon(icon, ::GetSystemMetrics(SM_CXICON)));
+    }
+    default:
+      return FALSE;
+  }
+}
+
+Win32Backend::Win32Backend(void* instance)
+    : native_(std::make_unique<Native>(
+          Native{instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleW(nullptr), nullptr,
+                 {}, {}, {}})) {
+  native_->previous = g_backend;
+  g_backend = this;
+  WNDCLASSEXW messageClass{};
+  messageClass.cbSize = sizeof messageClass;
+  messageClass.lpfnWndProc = Native::MessageProc;
+  messageClass.hInstance = native_->instance;
+  messageClass.lpszClassName = kMessageWindowClass;
+  RegisterClassExW(&messageClass);  // fails harmlessly when a backend before this one did it
+  native_->messages = MakeMessageWindow(native_->instance, kMessageWindowClass);
+}
+
+Win32Backend::~Win32Backend() {
+  DestroyWindow(native_->messages);
+  for (const auto& [key, icon] : native_->icons) DestroyIcon(icon);
+  for (const auto& [color, brush] : native_->brushes) ::DeleteObject(brush);
+  if (g_backend == this) g_backend = native_->previous;
+}
+
+// The base units as the dialog manager itself lays out that font: those of an empty dialog
+// from a template with it.
+BaseUnits Win32Backend::DialogBaseUnits(const FontTemplate& font) {
+  const std::string key = font.face + "/" + std::to_string(font.points);
+  if (const auto found = native_->baseUnits.find(key); found != native_->baseUnits.end())
+    return found->second;
+  DialogTemplate probe{};
+  probe.cx = probe.cy = 8;
+  probe.font = font;
+  const std::vector<std::uint16_t> record =
+      DialogTemplateRecord(probe, WS_POPUP | DS_SETFONT | DS_FIXEDSYS);
+  ::HWND hwnd = CreateDialogIndirectParamW(native_->instance,
+                                           reinterpret_cast<LPCDLGTEMPLATEW>(record.data()),
+                                           nullptr, nullptr, 0);
+  RECT units{0, 0, 4, 8};
+  MapDialogRect(hwnd, &units);
+  DestroyWindow(hwnd);
+  const BaseUnits base{units.right, units.bottom};
+  native_->baseUnits.emplace(key, base);
+  return base;
+}
+
+CRect Win32Backend::WorkArea() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return FromRect(area);
+}
+
+int Win32Backend::SystemMetric(int index) { return ::GetSystemMetrics(index); }
+
+void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
+  const std::uint32_t style = from.style & ~WS_VISIBLE;  // shown by RunModal
+  const std::vector<std::uint16_t> record = DialogTemplateRecord(from, style);
+  ::HWND owner = dialog.owner ? Hwnd(*dialog.owner) : nullptr;
+  ::HWND hwnd = CreateDialogIndirectParamW(
+      native_->instance, reinterpret_cast<LPCDLGTEMPLATEW>(record.data()), owner,
+      Native::DialogProc, reinterpret_cast<LPARAM>(&dialog));
+  dialog.native = hwnd;
+  if (hwnd == nullptr) return;
+
+  // The controls in template order, which is the order the dialog manager made them in.
+  ::HWND child = GetWindow(hwnd, GW_CHILD);
+  for (Window* w : dialog.children) {
+    if (child == nullptr) break;
+    w->native = child;
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    w->rect = FromRect(r);  // as the platform laid it out
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+
+  if (!dialog.menuBar.empty()) {
+    ::HMENU menu = CreateMenu();
+    for (const MenuItem& item : dialog.menuBar)
+      AppendMenuW(menu, MF_STRING, item.id, Wide(item.text).c_str());
+    SetMenu(hwnd, menu);
+    // The menu bar takes room from the client area: the frame grows to give it back.
+    RECT outer{0, 0, dialog.client.Width(), dialog.client.Height()};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  dialog.client = FromRect(client);
+  dialog.rect = WindowRect(dialog);
+  Show(dialog, Aspect::kDefaultButton);
+}
+
+void Win32Backend::DestroyNative(Window& dialog) {
+  if (dialog.native != nullptr) DestroyWindow(Hwnd(dialog));
+  dialog.native = nullptr;
+}
+
+bool Win32Backend::CreateNativeStatusBar(Window& bar) {
+  if (bar.parent == nullptr || bar.parent->native == nullptr || !StatusBarClassReady())
+    return false;
+  ::HWND hwnd = CreateWindowExW(
+      0, STATUSCLASSNAMEW, L"", WS_CHILD | (bar.visible ? WS_VISIBLE : 0), 0, 0, 0, 0,
+      Hwnd(*bar.parent), reinterpret_cast<::HMENU>(static_cast<UINT_PTR>(bar.control.id)),
+      native_->instance, nullptr);
+  if (hwnd == nullptr) return false;
+  bar.native = hwnd;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  bar.rect = {0, 0, 0, r.bottom - r.top};
+  return true;
+}
+
+void Win32Backend::Show(Window& w, Aspect aspect) {
+  ::HWND hwnd = Hwnd(w);
+  if (hwnd == nullptr) return;
+  switch (aspect) {
+    case Aspect::kText:
+      native_->settingText = true;
+      SetWindowTextW(hwnd, Wide(w.text).c_str());
+      native_->settingText = false;
+      return;
+    case Aspect::kEnabled:
+      ::EnableWindow(hwnd, w.enabled);
+      return;
+    case Aspect::kCheck:
+      SendMessageW(hwnd, BM_SETCHECK, w.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      return;
+    case Aspect::kLimit:
+      SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(w.limit), 0);
+      return;
+    case Aspect::kFocus:
+      ::SetFocus(hwnd);
+      return;
+    case Aspect::kDefaultButton:
+      SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(core_.DefaultId(w)), 0);
+      return;
+    case Aspect::kColours:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return;
+    case Aspect::kPlace:
+      if (w.isDialog) {
+        SetWindowPos(hwnd, nullptr, w.rect.left, w.rect.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else {
+        MoveWindow(hwnd, w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height(), TRUE);
+      }
+      return;
+    case Aspect::kIcon:
+      SendMessageW(hwnd, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(NativeIcon(w.icons[1], ::GetSystemMetrics(SM_CXICON))));
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(NativeIcon(w.icons[0], ::GetSystemMetrics(SM_CXSMICON))));
+      return;
+    case Aspect::kSystemMenu:
+      if (::HMENU menu = GetSystemMenu(hwnd, FALSE); menu != nullptr && !w.systemMenu.empty()) {
+        const MenuItem& item = w.systemMenu.back();
+        AppendMenuW(menu, item.flags, item.id, Wide(item.text).c_str());
+      }
+      return;
+    case Aspect::kPanes: {
+      std::vector<int> edges;
+      int right = 0;
+      for (const StatusPane& pane : w.panes) edges.push_back(right += std::max(pane.width, 0));
+      SendMessageW(hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+      for (std::size_t i = 0; i < w.panes.size(); ++i)
+        SendMessageW(hwnd, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(Wide(w.panes[i].text).c_str()));
+      return;
+    }
+  }
+}
+
+bool Win32Backend::IsIconic(const Window& dialog) {
+  return dialog.native != nullptr && ::IsIconic(Hwnd(dialog));
+}
+
+CRect Win32Backend::WindowRect(const Window& dialog) {
+  RECT r{};
+  if (dialog.native == nullptr) return dialog.rect;
+  GetWindowRect(Hwnd(dialog), &r);
+  return FromRect(r);
+}
+
+CRect Win32Backend::ClientRect(const Window& dialog) {
+  RECT r{};
+  if (dialog.native == nullptr) return dialog.client;
+  GetClientRect(Hwnd(dialog), &r);
+  return FromRect(r);
+}
+
+void Win32Backend::ScheduleRepaint() {
+  if (native_->repaintPosted) return;
+  native_->repaintPosted = PostMessageW(native_->messages, kRepaintMessage, 0, 0) != 0;
+}
+
+// The platform repaints the window, and asks the colours as it paints it.
+bool Win32Backend::RepaintNative(Window& window) {
+  if (window.native == nullptr) return false;
+  InvalidateRect(Hwnd(window), nullptr, TRUE);
+  return true;
+}
+
+namespace {
+
+// Enter and Tab in a dialog of ours, under the layer's rules: Enter presses the focused
+// push button or the default one; Tab walks the tab stops in template order (Wine's dialog
+// manager also stops at a group's checked radio button).
+bool HandleDialogKey(WindowSystem& core, const MSG& message) {
+  Window* top = core.TopDialog();
+  if (message.message != WM_KEYDOWN || top == nullptr || message.hwnd == nullptr ||
+      GetAncestor(message.hwnd, GA_ROOT) != Hwnd(*top))
+    return false;
+  if (message.wParam == VK_RETURN) {
+    core.PressEnter(*top);
+    return true;
+  }
+  if (message.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+    if (Window* next = core.MoveFocus(*top, (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : +1))
+      SendMessageW(Hwnd(*top), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Hwnd(*next)), TRUE);
+    return true;
+  }
+  return false;
+}
+
+// One message as the dialog manager's modal loop handles it.
+void HandleMessage(WindowSystem& core, MSG& message) {
+  Window* top = core.TopDialog();
+  if (HandleDialogKey(core, message)) return;
+  ::HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root == nullptr || !IsDialogMessageW(root, &message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // The focus as the platform moved it (Tab, a click, a dialog that closed).
+  if (top != nullptr && core.TopDialog() == top)
+    if (Window* focused = ChildOf(*top, GetFocus()); focused && focused != top->focus)
+      core.FocusChanged(*focused);
+}
+
+}  // namespace
+
+bool Win32Backend::HandlePendingMessages() {
+  MSG message;
+  bool any = false;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    any = true;
+    HandleMessage(core_, message);
+  }
+  return any;
+}
+
+void Win32Backend::RunModal(Window& dialog) {
+  ::HWND hwnd = Hwnd(dialog);
+  if (hwnd == nullptr) return;
+  ShowWindow(hwnd, SW_SHOW);
+  SetForegroundWindow(hwnd);
+  if (dialog.focus != nullptr) ::SetFocus(Hwnd(*dialog.focus));  // as the program set it
+  MSG message;
+  while (!dialog.ended) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));  // for the loop outside
+      break;
+    }
+    HandleMessage(core_, message);
+  }
+  ShowWindow(hwnd, SW_HIDE);
+}
+
+void Win32Backend::EndModal(Window& dialog) {
+  if (dialog.native != nullptr) PostMessageW(Hwnd(dialog), WM_NULL, 0, 0);  // wakes the loop
+}
+
+int Win32Backend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
+  return MessageBoxW(owner ? Hwnd(*owner) : nullptr, Wide(box.text).c_str(),
+                     Wide(box.caption).c_str(), box.type);
+}
+
+void* Win32Backend::NativeIcon(HICON icon, int size) {
+  if (icon == nullptr) return nullptr;
+  auto& native = native_->icons[{icon, size}];
+  if (native == nullptr)
+    native = static_cast<HICON__*>(LoadImageW(native_->instance, MAKEINTRESOURCEW(icon->id),
+                                              IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  return native;
+}
+
+void Win32Backend::EraseIconBackground(Window& dialog, HDC) {
+  if (native_->paintDc != nullptr)
+    SendMessageW(Hwnd(dialog), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(native_->paintDc), 0);
+}
+
+void Win32Backend::DrawIcon(HDC, int x, int y, HICON icon) {
+  if (native_->paintDc != nullptr)
+    ::DrawIcon(native_->paintDc, x, y,
+               static_cast<HICON__*>(NativeIcon(icon, ::GetSystemMetrics(SM_CXICON))));
+}
+
+}  // namespace winsys::win32
