@@ -39,7 +39,8 @@ test: build
 	@# A program under Wine fails to start now and then: those tests get a second try.
 	@if $(WINDOWS_TOOLS); then \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '/wine$$' --repeat until-pass:2 && \
-	  ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2; fi
+	  xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2; fi
 
 # The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
 windows: deps

@@ -5,6 +5,7 @@
 
 #include "dialog_fixture.h"
 #include "ui/ortolan_dlg.h"
+#include "winsys/gdi.h"
 
 namespace dialogtest {
 namespace {
@@ -404,6 +405,61 @@ TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
 }
 
 INSTANTIATE_ON_EVERY_BACKEND(Scenario);
+
+// What a platform with a system menu and minimised windows gives the dialog: Windows
+// itself, and the in-memory desktop's model of it.
+class SystemScenario : public Scenario {};
+
+TEST_P(SystemScenario, AboutOnTheSystemMenuAndCommandsSixteenToThirtyOne) {
+  Then([](Screen& d) {
+    const std::vector<std::string> menu = d.SystemMenu();
+    ASSERT_GE(menu.size(), 4u);  // the platform's items, then ours after a separator
+    EXPECT_EQ(menu[menu.size() - 2], "");
+    EXPECT_EQ(menu.back(), "&About Ortolan...");
+    d.ChooseSystemMenu(IDM_ABOUTBOX);
+  });
+  Then([](Screen& d) {
+    EXPECT_EQ(d.Caption(), "About Blockwright");
+    d.PressKey(Key::kEscape);
+  });
+  // The low four bits are the platform's: any command from 0x10 to 0x1F is the About item.
+  const std::pair<winsys::UINT, bool> commands[] = {
+      {0x0010, true}, {0x001F, true}, {0x10010, true}, {0x0020, false}, {0x000F, false}};
+  for (const auto& [command, opensAbout] : commands) {
+    Then([command = command](Screen& d) { d.SendSystemCommand(command); });
+    Then([command = command, opensAbout = opensAbout](Screen& d) {
+      EXPECT_EQ(d.Caption(), opensAbout ? "About Blockwright" : "Blockwright") << command;
+      if (opensAbout) d.PressKey(Key::kEscape);
+    });
+  }
+  Then([](Screen& d) { EXPECT_EQ(d.DialogsCreated(), 1 + 1 + 3); });
+  Run();
+}
+
+TEST_P(SystemScenario, MinimisedWindowCentresItsIconWhichItAlsoGivesToBeDragged) {
+  Then([](Screen& d) {
+    EXPECT_TRUE(d.DrawnIcons().empty());  // a window that shows paints no icon
+    d.Minimise();
+    const std::vector<winsys::headless::DrawnIcon> drawn = d.DrawnIcons();
+    ASSERT_FALSE(drawn.empty());
+    const winsys::CRect client = d.ClientRect();
+    const int cx = winsys::GetSystemMetrics(winsys::SM_CXICON);
+    const int cy = winsys::GetSystemMetrics(winsys::SM_CYICON);
+    EXPECT_EQ(drawn.back().x, (client.Width() - cx + 1) / 2);
+    EXPECT_EQ(drawn.back().y, (client.Height() - cy + 1) / 2);
+    EXPECT_EQ(drawn.back().icon, winsys::LoadIcon(IDI_MAIN));
+    EXPECT_EQ(d.DragIcon(), winsys::LoadIcon(IDI_MAIN));
+  });
+  Run();
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Backends, SystemScenario,
+                         testing::Values(BackendKind::kHeadless, BackendKind::kWin32), BackendName);
+#else
+INSTANTIATE_TEST_SUITE_P(Backends, SystemScenario, testing::Values(BackendKind::kHeadless),
+                         BackendName);
+#endif
 
 }  // namespace
 }  // namespace dialogtest

@@ -1,6 +1,6 @@
 // Pictures of the real window for a person to look at: the main dialog fresh, with a red
-// Key and its error line, and with a result, and the About box, as PNG files in the build
-// tree (tests/pictures/).
+// Key and its error line, and with a result, a message box and the About box, as PNG files
+// in the build tree (tests/pictures/).
 #include <filesystem>
 
 #include "dialog_fixture.h"
@@ -15,7 +15,7 @@ std::string PicturePath(const char* name) {
 
 class Pictures : public Scenario {};
 
-TEST_P(Pictures, MainDialogInThreeStatesAndTheAboutBox) {
+TEST_P(Pictures, MainDialogInThreeStatesAMessageBoxAndTheAboutBox) {
   Then([](Screen& d) {
     EXPECT_TRUE(d.SavePicture(PicturePath("main-fresh")));
     d.Type(IDC_DATA, kBlock);
@@ -26,8 +26,14 @@ TEST_P(Pictures, MainDialogInThreeStatesAndTheAboutBox) {
     d.Click(IDC_CALCULATE);
     EXPECT_FALSE(d.Text(IDC_RESULT).empty());
     EXPECT_TRUE(d.SavePicture(PicturePath("main-result")));
-    d.ChooseMenu(ID_ABOUT);
+    d.Backspace(IDC_DATA);
+    d.Click(IDC_CALCULATE);  // 15 digits: a message box
   });
+  Then([](Screen& d) {
+    EXPECT_TRUE(d.SavePicture(PicturePath("message-box")));
+    d.AnswerBox();
+  });
+  Then([](Screen& d) { d.ChooseMenu(ID_ABOUT); });
   Then([](Screen& d) {
     EXPECT_TRUE(d.SavePicture(PicturePath("about")));
     d.PressKey(Key::kEnter);

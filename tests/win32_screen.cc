@@ -284,7 +284,10 @@ class Win32Screen final : public Screen {
   void Minimise() override {
     if (::HWND dialog = DialogTarget()) {
       ShowWindow(dialog, SW_MINIMIZE);
-      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+      // A minimised window has no client area (none on Windows; on Wine without a window
+      // manager, a caption bar at the foot of the screen), so nothing asks it to paint on
+      // its own: asked here as a redraw of the whole screen would.
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
       Settle();
     }
   }

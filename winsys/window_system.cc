@@ -32,6 +32,17 @@ bool Window::TakesFocus() const {
          control.kind != ControlKind::kStatusBar;
 }
 
+int RoomToTheRight(const Window& dialog, const Window& c) {
+  int right = dialog.client.Width();
+  for (const Window* other : dialog.children) {
+    if (other == &c || other->Is(ControlKind::kGroupBox) || other->rect.left < c.rect.right)
+      continue;
+    if (other->rect.top >= c.rect.bottom || other->rect.bottom <= c.rect.top) continue;
+    right = std::min(right, other->rect.left);
+  }
+  return right - c.rect.left;
+}
+
 CRect Backend::WindowRect(const Window& dialog) { return dialog.rect; }
 CRect Backend::ClientRect(const Window& dialog) { return dialog.client; }
 

@@ -197,6 +197,11 @@ class WindowSystem {
   int dialogsCreated_ = 0;
 };
 
+// Pixels from the left edge of a dialog's control to the nearest control that starts right
+// of it on the same lines (group boxes, which frame others, do not count), or to the client
+// edge: the room a label may take when the platform's font is wider than the template's.
+int RoomToTheRight(const Window& dialog, const Window& control);
+
 // The window system of this process; installed by main or by a test before any window.
 WindowSystem& AfxWindowSystem();
 WindowSystem* AfxWindowSystemOrNull();

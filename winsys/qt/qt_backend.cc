@@ -33,19 +33,6 @@ T* As(const Window& window) {
   return qobject_cast<T*>(static_cast<QWidget*>(window.native));
 }
 
-// Pixels from the left edge of `c` to the nearest control that starts right of it on the
-// same lines (group boxes, which frame others, do not count), or to the client edge.
-int RoomToTheRight(const Window& dialog, const Window& c) {
-  int right = dialog.client.Width();
-  for (const Window* other : dialog.children) {
-    if (other == &c || other->Is(ControlKind::kGroupBox) || other->rect.left < c.rect.right)
-      continue;
-    if (other->rect.top >= c.rect.bottom || other->rect.bottom <= c.rect.top) continue;
-    right = std::min(right, other->rect.left);
-  }
-  return right - c.rect.left;
-}
-
 }  // namespace
 
 QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {

@@ -55,6 +55,25 @@ std::string TextOf(::HWND hwnd) {
   return Narrow(text);
 }
 
+// This font may be wider than the one the template was laid out for: a label takes the
+// room its text needs, up to the next control on its right.
+void WidenLabels(const Window& dialog) {
+  for (Window* w : dialog.children) {
+    if (!w->Is(ControlKind::kLabel) || w->native == nullptr) continue;
+    HDC__* dc = GetDC(Hwnd(*w));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(*w), WM_GETFONT, 0, 0)));
+    const std::wstring text = Wide(w->text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(Hwnd(*w), dc);
+    const int width = std::max(w->rect.Width(), std::min<int>(size.cx, RoomToTheRight(dialog, *w)));
+    if (width == w->rect.Width()) continue;
+    w->rect.right = w->rect.left + width;
+    MoveWindow(Hwnd(*w), w->rect.left, w->rect.top, width, w->rect.Height(), FALSE);
+  }
+}
+
 }  // namespace
 
 // What the backend holds of the platform.
@@ -248,6 +267,7 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
     child = GetWindow(child, GW_HWNDNEXT);
   }
 
+  WidenLabels(dialog);
   if (!dialog.menuBar.empty()) {
     ::HMENU menu = CreateMenu();
     for (const MenuItem& item : dialog.menuBar)
