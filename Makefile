@@ -32,7 +32,8 @@ WINDOWS_TOOLS = command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v
 test: build
 	@if $(WINDOWS_TOOLS); then \
 	  $(MAKE) --no-print-directory windows && \
-	  cmake -S . -B $(BUILD) -DBLOCKWRIGHT_WINDOWS_CLI=$(CURDIR)/$(WINDOWS_BUILD)/cli/blockwright-cli.exe && \
+	  cmake -S . -B $(BUILD) -DBLOCKWRIGHT_WINDOWS_CLI=$(CURDIR)/$(WINDOWS_BUILD)/cli/blockwright-cli.exe \
+	    -DBLOCKWRIGHT_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/app/blockwright.exe && \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '/wine$$'

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # The program itself on a real X server, used through real input: type into Key and Data,
 # press Enter, read the result off the clipboard, press Esc and see the process end with
-# status 0. Run under xvfb-run. Usage: x11_input_test.sh PROGRAM
+# status 0. Run under xvfb-run. Usage: x11_input_test.sh PROGRAM [ARGUMENTS...], where the
+# program may be one run through another (scripts/wine-run blockwright.exe).
 set -euo pipefail
-program=$1
 key=0123456789ABCDEF23456789ABCDEF01
 data=5468652071756663
 expected=C44862F70CF2FBDC  # Double (K1 K2 K1), ECB: checked with the openssl enc command
 
 export QT_QPA_PLATFORM=xcb
-"$program" &
+"$@" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-window=$(xdotool search --sync --name '^Blockwright$' | head -n 1)
+window=$(xdotool search --sync --onlyvisible --name '^Blockwright$' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
 # The focus starts on Clear; Tab goes to Exit, Calculate, then Key (Result is disabled).
@@ -23,8 +23,9 @@ xdotool key Tab
 xdotool type --delay 20 "$data"
 xdotool key Return  # in a field: Calculate
 sleep 0.5
-# Back to the Result field, now enabled: Shift+Tab to Key, then to Result.
-xdotool key --delay 50 shift+Tab shift+Tab ctrl+a ctrl+c
+# Back to the Result field, now enabled: Shift+Tab to Key, then to Result; its text selected
+# from the end (a classic Windows edit has no Ctrl+A).
+xdotool key --delay 50 shift+Tab shift+Tab End shift+Home ctrl+c
 sleep 0.5
 result=$(xclip -o -selection clipboard)
 if [ "$result" != "$expected" ]; then
