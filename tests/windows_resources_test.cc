@@ -1,18 +1,51 @@
-// The Windows resources of blockwright-cli.exe as Windows itself reads them: the version
-// record and the manifest. Built for Windows only, run under Wine.
+// The Windows resources of blockwright.exe and blockwright-cli.exe as Windows itself reads
+// them: the version record, the manifest and the program's icon in its sizes and colour
+// depths. Built for Windows only, run under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<char> VersionRecord() {
+struct Program {
+  const char* path;
+  const char* fileName;
+  bool hasIcon;
+};
+
+const Program kPrograms[] = {
+    {BLOCKWRIGHT_EXE, "blockwright.exe", true},
+    {BLOCKWRIGHT_CLI_EXE, "blockwright-cli.exe", false},
+};
+
+class WindowsResources : public testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryExA(GetParam().path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module_, nullptr) << GetParam().path;
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  std::string Resource(LPCSTR name, LPCSTR type) {
+    HRSRC found = FindResourceA(module_, name, type);
+    if (found == nullptr) return "";
+    const char* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+    return std::string(data, SizeofResource(module_, found));
+  }
+
+  HMODULE module_ = nullptr;
+};
+
+std::vector<char> VersionRecord(const char* path) {
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(BLOCKWRIGHT_CLI_EXE, &ignored);
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
   std::vector<char> record(size);
-  if (size == 0 || !GetFileVersionInfoA(BLOCKWRIGHT_CLI_EXE, 0, size, record.data())) record.clear();
+  if (size == 0 || !GetFileVersionInfoA(path, 0, size, record.data())) record.clear();
   return record;
 }
 
@@ -24,9 +57,9 @@ std::string Value(std::vector<char>& record, const std::string& name) {
   return std::string(static_cast<const char*>(text));
 }
 
-TEST(WindowsResources, TheVersionRecord) {
-  std::vector<char> record = VersionRecord();
-  ASSERT_FALSE(record.empty()) << "no version record in " << BLOCKWRIGHT_CLI_EXE;
+TEST_P(WindowsResources, TheVersionRecord) {
+  std::vector<char> record = VersionRecord(GetParam().path);
+  ASSERT_FALSE(record.empty()) << "no version record in " << GetParam().path;
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
@@ -50,24 +83,61 @@ TEST(WindowsResources, TheVersionRecord) {
       {"ProductName", "Blockwright"},
       {"FileVersion", "1.0.0.1"},
       {"ProductVersion", "1.0.0.1"},
-      {"OriginalFilename", "blockwright-cli.exe"},
+      {"OriginalFilename", GetParam().fileName},
       {"LegalCopyright", "Copyright (c) 2026 Quillmere. MIT License"},
   };
   for (const Field& f : fields) EXPECT_EQ(Value(record, f.name), f.value) << f.name;
   EXPECT_NE(Value(record, "FileDescription").find("DES"), std::string::npos);
 }
 
-TEST(WindowsResources, TheManifestAsksForNoElevation) {
-  HMODULE module = LoadLibraryExA(BLOCKWRIGHT_CLI_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
-  ASSERT_NE(found, nullptr);
-  const char* data = static_cast<const char*>(LockResource(LoadResource(module, found)));
-  const std::string manifest(data, SizeofResource(module, found));
+TEST_P(WindowsResources, TheManifestAsksForNoElevation) {
+  const std::string manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_FALSE(manifest.empty());
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
   EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
   EXPECT_EQ(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-  FreeLibrary(module);
 }
+
+// The icon group's directory: each image's width, height and bits per pixel (the
+// GRPICONDIR layout of a resource's icon group).
+#pragma pack(push, 2)
+struct GroupEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;
+};
+#pragma pack(pop)
+
+TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepths) {
+  if (!GetParam().hasIcon) GTEST_SKIP() << "a console program: no icon";
+  const std::string group = Resource(MAKEINTRESOURCEA(134), RT_GROUP_ICON);  // IDI_MAIN
+  ASSERT_GE(group.size(), 6u);
+  const WORD count = *reinterpret_cast<const WORD*>(group.data() + 4);
+  ASSERT_EQ(group.size(), 6 + count * sizeof(GroupEntry));
+  std::set<std::pair<int, int>> images;
+  for (WORD i = 0; i < count; ++i) {
+    const auto* e = reinterpret_cast<const GroupEntry*>(group.data() + 6 + i * sizeof(GroupEntry));
+    EXPECT_EQ(e->width, e->height);
+    images.insert({e->width == 0 ? 256 : e->width, e->bitCount});
+  }
+  std::set<std::pair<int, int>> expected;
+  for (int size : {16, 24, 32, 48, 256})
+    for (int depth : {8, 24, 32}) expected.insert({size, depth});
+  EXPECT_EQ(images, expected);
+  // And Windows makes an icon of it at each size.
+  for (int size : {16, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(
+        LoadImageA(module_, MAKEINTRESOURCEA(134), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    EXPECT_NE(icon, nullptr) << size;
+    if (icon) DestroyIcon(icon);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) {
+                           return info.param.hasIcon ? std::string("Window")
+                                                     : std::string("CommandLine");
+                         });
 
 }  // namespace
