@@ -4,6 +4,7 @@ BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
+WINDOWS_BENCH_BUILD ?= build-windows-bench
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS := codec field_check calculate block
 # Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop and on
@@ -62,6 +63,14 @@ bench: deps
 	$(BENCH_BUILD)/bench/cipher_bench --benchmark_report_aggregates_only=true
 	bench/filter $(BENCH_BUILD)/cli/blockwright-cli $(BENCH_BUILD)/bench/des_filter
 	xvfb-run -a bench/startup $(BENCH_BUILD)/bench/blockwright_probed $(BENCH_BUILD)/bench/bare_dialog
+	@# Where the cross compiler and Wine are installed: blockwright.exe's startup under Wine.
+	@if $(WINDOWS_TOOLS); then \
+	  cmake -S . -B $(WINDOWS_BENCH_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DBLOCKWRIGHT_TESTS=OFF -DBLOCKWRIGHT_BENCH=ON >/dev/null && \
+	  cmake --build $(WINDOWS_BENCH_BUILD) -j $(JOBS) --target blockwright_probed bare_dialog && \
+	  RUNNER=scripts/wine-run LABEL="windows startup" xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    bench/startup $(WINDOWS_BENCH_BUILD)/bench/blockwright_probed.exe \
+	    $(WINDOWS_BENCH_BUILD)/bench/bare_dialog.exe; fi
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
@@ -94,4 +103,5 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) \
+	  $(WINDOWS_BENCH_BUILD)
