@@ -215,24 +215,26 @@ Win32Backend::~Win32Backend() {
   if (g_backend == this) g_backend = native_->previous;
 }
 
-// The base units as the dialog manager itself lays out that font: those of an empty dialog
-// from a template with it.
+// The base units of that font as the dialog manager measures them: the average width of the
+// 52 letters, and the font's height. The records take the platform's own layout of each
+// dialog once it is made, so these serve only until then.
 BaseUnits Win32Backend::DialogBaseUnits(const FontTemplate& font) {
   const std::string key = font.face + "/" + std::to_string(font.points);
   if (const auto found = native_->baseUnits.find(key); found != native_->baseUnits.end())
     return found->second;
-  DialogTemplate probe{};
-  probe.cx = probe.cy = 8;
-  probe.font = font;
-  const std::vector<std::uint16_t> record =
-      DialogTemplateRecord(probe, WS_POPUP | DS_SETFONT | DS_FIXEDSYS);
-  ::HWND hwnd = CreateDialogIndirectParamW(native_->instance,
-                                           reinterpret_cast<LPCDLGTEMPLATEW>(record.data()),
-                                           nullptr, nullptr, 0);
-  RECT units{0, 0, 4, 8};
-  MapDialogRect(hwnd, &units);
-  DestroyWindow(hwnd);
-  const BaseUnits base{units.right, units.bottom};
+  HDC__* dc = GetDC(nullptr);
+  HFONT__* measured = CreateFontW(-MulDiv(font.points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0,
+                                  font.weight, font.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                                  PROOF_QUALITY, FF_DONTCARE, Wide(font.face).c_str());
+  HGDIOBJ old = SelectObject(dc, measured);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE letters{};
+  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  SelectObject(dc, old);
+  ::DeleteObject(measured);
+  ReleaseDC(nullptr, dc);
+  const BaseUnits base{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
   native_->baseUnits.emplace(key, base);
   return base;
 }
