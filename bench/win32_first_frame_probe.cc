@@ -3,8 +3,8 @@
 // nothing of it. Once the first top-level window has painted, and its controls with it (a
 // timer comes only once no paint is pending), the program prints the wall-clock time of
 // that moment and its peak working set, and ends.
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <cstdio>
 

@@ -78,7 +78,7 @@ inline constexpr BackendKind kRealBackend = BackendKind::kWin32;
 inline constexpr BackendKind kRealBackend = BackendKind::kQt;
 #endif
 
-#define INSTANTIATE_ON_EVERY_BACKEND(suite)                                                  \
+#define INSTANTIATE_ON_EVERY_BACKEND(suite)                                                        \
   INSTANTIATE_TEST_SUITE_P(Backends, suite, testing::Values(BackendKind::kHeadless, kRealBackend), \
                            BackendName)
 

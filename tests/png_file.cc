@@ -46,7 +46,7 @@ bool WritePng(const std::string& path, int width, int height,
     const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
     raw.insert(raw.end(), row, row + width * 4);
   }
-  Bytes z = {0x78, 0x01};  // zlib, no preset dictionary
+  Bytes z = {0x78, 0x01};      // zlib, no preset dictionary
   std::uint32_t a = 1, b = 0;  // Adler-32
   for (std::size_t at = 0; at < raw.size() || at == 0;) {
     const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);

@@ -18,8 +18,8 @@
 
 #include "png_file.h"
 #include "screen.h"
-#include "winsys/win32/win32_backend.h"
 #include "winsys/win32/text.h"
+#include "winsys/win32/win32_backend.h"
 
 // clang-format off
 #include "winsys/win32/platform.h"
@@ -43,7 +43,8 @@ constexpr UINT_PTR kTurnTimer = 1;
 
 std::string TextOf(::HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
 }
 
@@ -138,7 +139,9 @@ class Win32Screen final : public Screen {
     return HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;
   }
   Appearance Shown(int id) override { return Record(id) ? Record(id)->shown : Appearance{}; }
-  std::vector<std::string> MenuBar() override { return MenuTexts(GetMenu(Hwnd(Core().TopDialog()))); }
+  std::vector<std::string> MenuBar() override {
+    return MenuTexts(GetMenu(Hwnd(Core().TopDialog())));
+  }
   std::string StatusText() override {
     ::HWND bar = GetDlgItem(Hwnd(Core().TopDialog()), winsys::AFX_IDW_STATUS_BAR);
     if (bar == nullptr) return "";
@@ -298,8 +301,8 @@ class Win32Screen final : public Screen {
   }
   // Asked as the platform asks it when the person drags the minimised window.
   winsys::HICON DragIcon() override {
-    const auto native = reinterpret_cast<void*>(
-        SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
+    const auto native =
+        reinterpret_cast<void*>(SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
     for (const auto& [id, icon] : winsys::AfxGetResources().icons)
       if (native != nullptr && backend_.NativeIcon(&icon, ::GetSystemMetrics(SM_CXICON)) == native)
         return &icon;

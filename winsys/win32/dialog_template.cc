@@ -48,11 +48,10 @@ std::uint16_t ClassOf(ControlKind kind) {
 
 }  // namespace
 
-std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog,
-                                                std::uint32_t style) {
+std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog, std::uint32_t style) {
   Record r;
-  r.Word(1);       // dlgVer
-  r.Word(0xFFFF);  // signature: the extended form
+  r.Word(1);        // dlgVer
+  r.Word(0xFFFF);   // signature: the extended form
   r.DoubleWord(0);  // helpID
   r.DoubleWord(dialog.exStyle);
   r.DoubleWord(style);

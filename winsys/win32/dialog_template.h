@@ -14,7 +14,6 @@ namespace winsys::win32 {
 // The record in 16-bit words; its first word is DWORD-aligned wherever a vector's storage
 // is. `style` replaces the template's own window style (the backend shows the window
 // itself). No menu: the backend makes the menu bar.
-std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog,
-                                                std::uint32_t style);
+std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog, std::uint32_t style);
 
 }  // namespace winsys::win32

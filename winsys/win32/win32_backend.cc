@@ -51,7 +51,8 @@ Window* ChildOf(const Window& dialog, ::HWND hwnd) {
 
 std::string TextOf(::HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
 }
 
@@ -61,7 +62,8 @@ void WidenLabels(const Window& dialog) {
   for (Window* w : dialog.children) {
     if (!w->Is(ControlKind::kLabel) || w->native == nullptr) continue;
     HDC__* dc = GetDC(Hwnd(*w));
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(*w), WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(*w), WM_GETFONT, 0, 0)));
     const std::wstring text = Wide(w->text);
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -120,7 +122,8 @@ INT_PTR Win32Backend::Native::Command(Win32Backend& self, Window& dialog, WPARAM
   } else if (control->Is(ControlKind::kEdit)) {
     // The edit's own notification of a text the program set is not passed on: the core
     // notifies that one itself.
-    if (code == EN_CHANGE && !self.native_->settingText) self.core_.Typed(*control, TextOf(Hwnd(*control)));
+    if (code == EN_CHANGE && !self.native_->settingText)
+      self.core_.Typed(*control, TextOf(Hwnd(*control)));
   } else if (code == BN_CLICKED) {
     self.core_.Clicked(*control);
   }
@@ -184,8 +187,8 @@ INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPA
     case WM_PAINT:
       return Paint(self, *dialog);
     case WM_QUERYDRAGICON: {
-      const auto icon = reinterpret_cast<HICON>(
-          dialog->procedure->WindowProcedure(WM_QUERYDRAGICON, 0, 0));
+      const auto icon =
+          reinterpret_cast<HICON>(dialog->procedure->WindowProcedure(WM_QUERYDRAGICON, 0, 0));
       return reinterpret_cast<INT_PTR>(self.NativeIcon(icon, ::GetSystemMetrics(SM_CXICON)));
     }
     default:
@@ -195,8 +198,11 @@ INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPA
 
 Win32Backend::Win32Backend(void* instance)
     : native_(std::make_unique<Native>(
-          Native{instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleW(nullptr), nullptr,
-                 {}, {}, {}})) {
+          Native{instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleW(nullptr),
+                 nullptr,
+                 {},
+                 {},
+                 {}})) {
   native_->previous = g_backend;
   g_backend = this;
   WNDCLASSEXW messageClass{};
@@ -251,9 +257,9 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   const std::uint32_t style = from.style & ~WS_VISIBLE;  // shown by RunModal
   const std::vector<std::uint16_t> record = DialogTemplateRecord(from, style);
   ::HWND owner = dialog.owner ? Hwnd(*dialog.owner) : nullptr;
-  ::HWND hwnd = CreateDialogIndirectParamW(
-      native_->instance, reinterpret_cast<LPCDLGTEMPLATEW>(record.data()), owner,
-      Native::DialogProc, reinterpret_cast<LPARAM>(&dialog));
+  ::HWND hwnd = CreateDialogIndirectParamW(native_->instance,
+                                           reinterpret_cast<LPCDLGTEMPLATEW>(record.data()), owner,
+                                           Native::DialogProc, reinterpret_cast<LPARAM>(&dialog));
   dialog.native = hwnd;
   if (hwnd == nullptr) return;
 
@@ -297,10 +303,10 @@ void Win32Backend::DestroyNative(Window& dialog) {
 bool Win32Backend::CreateNativeStatusBar(Window& bar) {
   if (bar.parent == nullptr || bar.parent->native == nullptr || !StatusBarClassReady())
     return false;
-  ::HWND hwnd = CreateWindowExW(
-      0, STATUSCLASSNAMEW, L"", WS_CHILD | (bar.visible ? WS_VISIBLE : 0), 0, 0, 0, 0,
-      Hwnd(*bar.parent), reinterpret_cast<::HMENU>(static_cast<UINT_PTR>(bar.control.id)),
-      native_->instance, nullptr);
+  ::HWND hwnd = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | (bar.visible ? WS_VISIBLE : 0),
+                                0, 0, 0, 0, Hwnd(*bar.parent),
+                                reinterpret_cast<::HMENU>(static_cast<UINT_PTR>(bar.control.id)),
+                                native_->instance, nullptr);
   if (hwnd == nullptr) return false;
   bar.native = hwnd;
   RECT r;
@@ -327,8 +333,9 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
     case Aspect::kLimit:
       SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(w.limit), 0);
       return;
-    case Aspect::kFocus:
-      ::SetFocus(hwnd);
+    case Aspect::kFocus:  // as the dialog manager moves it: the default button's look follows
+      if (w.parent != nullptr && w.parent->native != nullptr)
+        SendMessageW(Hwnd(*w.parent), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
       return;
     case Aspect::kDefaultButton:
       SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(core_.DefaultId(w)), 0);
@@ -347,8 +354,9 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
     case Aspect::kIcon:
       SendMessageW(hwnd, WM_SETICON, ICON_BIG,
                    reinterpret_cast<LPARAM>(NativeIcon(w.icons[1], ::GetSystemMetrics(SM_CXICON))));
-      SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
-                   reinterpret_cast<LPARAM>(NativeIcon(w.icons[0], ::GetSystemMetrics(SM_CXSMICON))));
+      SendMessageW(
+          hwnd, WM_SETICON, ICON_SMALL,
+          reinterpret_cast<LPARAM>(NativeIcon(w.icons[0], ::GetSystemMetrics(SM_CXSMICON))));
       return;
     case Aspect::kSystemMenu:
       if (::HMENU menu = GetSystemMenu(hwnd, FALSE); menu != nullptr && !w.systemMenu.empty()) {
@@ -466,7 +474,8 @@ void Win32Backend::RunModal(Window& dialog) {
     }
     HandleMessage(core_, message);
   }
-  ShowWindow(hwnd, SW_HIDE);
+  // The window hides as it is destroyed, once its owner takes input again, so that the owner
+  // becomes the active window again (as the dialog manager's own EndDialog has it).
 }
 
 void Win32Backend::EndModal(Window& dialog) {
