@@ -105,9 +105,11 @@ struct Win32Backend::Native {
 
 LRESULT CALLBACK Win32Backend::Native::MessageProc(::HWND hwnd, UINT message, WPARAM wParam,
                                                    LPARAM lParam) {
-  if (message == kRepaintMessage && g_backend != nullptr) {
-    g_backend->native_->repaintPosted = false;
-    g_backend->core_.Repaint();
+  // The message window's own backend: a test may have two at once, one over the other.
+  auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == kRepaintMessage && self != nullptr) {
+    self->native_->repaintPosted = false;
+    self->core_.Repaint();
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -212,6 +214,7 @@ Win32Backend::Win32Backend(void* instance)
   messageClass.lpszClassName = kMessageWindowClass;
   RegisterClassExW(&messageClass);  // fails harmlessly when a backend before this one did it
   native_->messages = MakeMessageWindow(native_->instance, kMessageWindowClass);
+  SetWindowLongPtrW(native_->messages, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 Win32Backend::~Win32Backend() {
@@ -276,19 +279,20 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   }
 
   WidenLabels(dialog);
+  RECT client;
+  GetClientRect(hwnd, &client);
   if (!dialog.menuBar.empty()) {
     ::HMENU menu = CreateMenu();
     for (const MenuItem& item : dialog.menuBar)
       AppendMenuW(menu, MF_STRING, item.id, Wide(item.text).c_str());
     SetMenu(hwnd, menu);
     // The menu bar takes room from the client area: the frame grows to give it back.
-    RECT outer{0, 0, dialog.client.Width(), dialog.client.Height()};
+    RECT outer = client;
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), TRUE,
                        static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  RECT client;
   GetClientRect(hwnd, &client);
   dialog.client = FromRect(client);
   dialog.rect = WindowRect(dialog);
