@@ -3,8 +3,9 @@
 // nothing of it. Once the first top-level window has painted, and its controls with it (a
 // timer comes only once no paint is pending), the program prints the wall-clock time of
 // that moment and its peak working set, and ends.
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs the types of windows.h.
+#include <psapi.h>
 
 #include <cstdio>
 
