@@ -1,6 +1,6 @@
-// A PNG file from RGBA pixels, top row first, as the PNG specification lays it out: the
-// image data in stored (uncompressed) deflate blocks. For the pictures of tests that have
-// no image library (the Windows build).
+// A PNG file from RGBA pixels, top row first: the signature, then the IHDR, IDAT and IEND
+// chunks, the image data in stored (uncompressed) deflate blocks. For the pictures of tests
+// that have no image library (the Windows build).
 #pragma once
 
 #include <cstdint>

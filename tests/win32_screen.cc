@@ -35,18 +35,12 @@ using winsys::Window;
 using winsys::WindowSystem;
 using winsys::win32::Narrow;
 using winsys::win32::Wide;
+using winsys::win32::WindowText;
 
 constexpr wchar_t kPersonClass[] = L"BlockwrightTestPerson";
 constexpr UINT_PTR kTurnTimer = 1;
 
 ::HWND Hwnd(const Window* w) { return w ? static_cast<::HWND>(w->native) : nullptr; }
-
-std::string TextOf(::HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
-}
 
 std::vector<std::string> MenuTexts(::HMENU menu) {
   std::vector<std::string> items;
@@ -113,12 +107,12 @@ class Win32Screen final : public Screen {
   const char* Name() const override { return "win32"; }
   bool HasSystemMenu() const override { return true; }
 
-  std::string Caption() override { return TextOf(Hwnd(Core().TopDialog())); }
+  std::string Caption() override { return WindowText(Hwnd(Core().TopDialog())); }
   winsys::CRect DialogRect() override {
     Window* dialog = Core().TopDialog();
     return dialog ? Core().GetWindowRect(dialog->handle()) : winsys::CRect{};
   }
-  std::string Text(int id) override { return Record(id) ? TextOf(Hwnd(Record(id))) : ""; }
+  std::string Text(int id) override { return Record(id) ? WindowText(Hwnd(Record(id))) : ""; }
   bool Enabled(int id) override { return Record(id) && IsWindowEnabled(Hwnd(Record(id))); }
   bool Checked(int id) override {
     return Record(id) && SendMessageW(Hwnd(Record(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;

@@ -43,7 +43,7 @@ int Paeth(int a, int b, int c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// The picture's pixels, after the PNG specification's chunks, zlib stream and filters.
+// The picture's pixels: its IHDR and IDAT chunks, the zlib stream inflated, each row unfiltered.
 Picture Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   Picture p;

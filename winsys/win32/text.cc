@@ -27,4 +27,11 @@ std::string Narrow(std::wstring_view text) {
   return narrow;
 }
 
+std::string WindowText(HWND__* window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
 }  // namespace winsys::win32

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+struct HWND__;  // the platform's window handle
+
 namespace winsys::win32 {
 
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// A window's text, as the platform holds it.
+std::string WindowText(HWND__* window);
 
 }  // namespace winsys::win32

@@ -1,7 +1,9 @@
 #include "winsys/win32/win32_backend.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "winsys/win32/dialog_template.h"
@@ -49,13 +51,6 @@ Window* ChildOf(const Window& dialog, ::HWND hwnd) {
   return nullptr;
 }
 
-std::string TextOf(::HWND hwnd) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
-}
-
 // This font may be wider than the one the template was laid out for: a label takes the
 // room its text needs, up to the next control on its right.
 void WidenLabels(const Window& dialog) {
@@ -80,7 +75,7 @@ void WidenLabels(const Window& dialog) {
 
 // What the backend holds of the platform.
 struct Win32Backend::Native {
-  HINSTANCE instance;
+  HINSTANCE instance = nullptr;
   ::HWND messages = nullptr;  // a message-only window: the repaint requests
   std::map<std::pair<HICON, int>, HICON__*> icons;
   std::map<COLORREF, HBRUSH__*> brushes;
@@ -125,7 +120,7 @@ INT_PTR Win32Backend::Native::Command(Win32Backend& self, Window& dialog, WPARAM
     // The edit's own notification of a text the program set is not passed on: the core
     // notifies that one itself.
     if (code == EN_CHANGE && !self.native_->settingText)
-      self.core_.Typed(*control, TextOf(Hwnd(*control)));
+      self.core_.Typed(*control, WindowText(Hwnd(*control)));
   } else if (code == BN_CLICKED) {
     self.core_.Clicked(*control);
   }
@@ -198,13 +193,8 @@ INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPA
   }
 }
 
-Win32Backend::Win32Backend(void* instance)
-    : native_(std::make_unique<Native>(
-          Native{instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleW(nullptr),
-                 nullptr,
-                 {},
-                 {},
-                 {}})) {
+Win32Backend::Win32Backend(void* instance) : native_(std::make_unique<Native>()) {
+  native_->instance = instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleW(nullptr);
   native_->previous = g_backend;
   g_backend = this;
   WNDCLASSEXW messageClass{};

@@ -19,9 +19,7 @@
 // Native handles are kept in the records (Window::native holds the window's HWND).
 #pragma once
 
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "winsys/backend.h"
 #include "winsys/window_system.h"
