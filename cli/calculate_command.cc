@@ -1,81 +1,104 @@
 // The default command: each DATA argument, or each line of standard input, is one
 // calculation, and gives exactly one line of output, empty when it stops, so that results
 // stay in line with their inputs.
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "calc/calculate.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
+#include "cli/line_reader.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/output.h"
 
 namespace cli {
 namespace {
 
-class CalculateCommand : public Command {
+class Calculator {
  public:
-  explicit CalculateCommand(CLI::App& app) {
-    AddActionOptions(app, options_);
-    AddKeyLengthOptions(app, options_, true);
-    AddMethodOptions(app, options_);
-    AddKeyOptions(app, options_);
-    app.add_option("DATA", data_, "hex data, 16 digits a block");
-  }
-
-  int Run() override {
-    const std::optional<std::string> key = ResolveKey(options_);
-    const std::optional<std::string> iv = ResolveIv(options_, true);
-    if (!key || !iv) return kUsage;
-    key_ = *key;
-    iv_ = *iv;
-    keyLength_ = options_.KeyLength().value_or(calc::kDouble);
-
-    bool allCompleted = true;
-    if (!data_.empty()) {
-      for (std::string& text : data_) allCompleted = RunOne(text, 0) && allCompleted;
-    } else {
-      std::cin.tie(nullptr);  // flushed by NextLine instead, not before every read
-      std::string line;
-      for (std::size_t number = 1; NextLine(line); ++number) {
-        StripLineEnd(line);
-        allCompleted = RunOne(line, number) && allCompleted;
-      }
-    }
-    return allCompleted ? kSuccess : kNotAll;
-  }
-
- private:
-  // The results so far are written out whenever no more input is waiting: a program that
-  // feeds a line and waits gets its result at once, and a file goes through in large writes.
-  static bool NextLine(std::string& line) {
-    if (std::cin.rdbuf()->in_avail() <= 0) std::cout.flush();
-    return static_cast<bool>(std::getline(std::cin, line));
-  }
+  Calculator(const Arguments& arguments, std::string key, std::string iv)
+      : action_(ActionOf(arguments)),
+        keyLength_(KeyLengthOf(arguments).value_or(calc::kDouble)),
+        method_(MethodOf(arguments)),
+        key_(std::move(key)),
+        iv_(std::move(iv)) {}
 
   // One calculation; `line` is its line of standard input, 0 for an argument. Cleans `data`
   // in place.
   bool RunOne(std::string& data, std::size_t line) {
     CleanHexInPlace(data);
-    const calc::CalcOutcome outcome = calc::Calculate(data, key_, options_.Action(), keyLength_,
-                                                      options_.Method(), material_.View(), iv_);
-    if (!outcome.messages.empty()) Report(outcome, line ? "line " + std::to_string(line) : "");
-    std::cout << outcome.strResult << '\n';
+    const calc::CalcOutcome outcome =
+        calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
+    if (!outcome.messages.empty()) reporter_.Report(outcome, line ? "line " + std::to_string(line) : "");
+    Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }
 
-  CalcOptions options_;
-  calc::KeyBuffers material_;
-  std::vector<std::string> data_;
+ private:
+  int action_, keyLength_, method_;
   std::string key_, iv_;
-  int keyLength_ = calc::kDouble;
+  calc::KeyBuffers material_;
+  Reporter reporter_;
 };
+
+int Run(const Arguments& arguments) {
+  const std::optional<std::string> key = ResolveKey(arguments);
+  const std::optional<std::string> iv = ResolveIv(arguments, true);
+  if (!key || !iv) return kUsage;
+  Calculator calculator(arguments, *key, *iv);
+  Output& out = Output::Standard();
+  bool allCompleted = true;
+  if (!arguments.operands.empty()) {
+    for (std::string data : arguments.operands) {
+      allCompleted = calculator.RunOne(data, 0) && allCompleted;
+      if (out.Failed()) return kUsage;
+    }
+    return allCompleted ? kSuccess : kNotAll;
+  }
+  LineReader& in = LineReader::StandardInput();
+  std::string line;
+  for (;;) {
+    // The results so far are written out whenever no more input is waiting: a program that
+    // feeds a line and waits gets its result at once, and a file goes through in large
+    // writes.
+    if (!in.Waiting() && !out.Flush()) return kUsage;
+    if (!in.Next(line)) break;
+    allCompleted = calculator.RunOne(line, in.LineNumber()) && allCompleted;
+    if (out.Failed()) return kUsage;
+  }
+  if (!in.Fault().empty()) {
+    Error("cannot read standard input: " + in.Fault());
+    return kUsage;
+  }
+  return allCompleted ? kSuccess : kNotAll;
+}
 
 }  // namespace
 
-std::unique_ptr<Command> AddCalculate(CLI::App& app) {
-  return std::make_unique<CalculateCommand>(app);
+const Command& Calculation() {
+  static const Command command{
+      {"",
+       "Encrypts or decrypts hex data with DES or triple DES (EDE), ECB or CBC, one block of 16 "
+       "hex digits at a time",
+       "[DATA ...]",
+       0,
+       SIZE_MAX,
+       "",
+       {Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kEcb,
+        Opt::kCbc, Opt::kIv, Opt::kKey, Opt::kKeyFile},
+       {Opt::kEncrypt, Opt::kDouble, Opt::kEcb},
+       "Each DATA argument is one calculation; without DATA, each line of standard input is "
+       "one. Each gives one line on standard output, empty when it stops, so that results stay "
+       "in line with their inputs; messages go to standard error. Hex may be written with "
+       "spaces or colons between digits and a leading 0x.\n"
+       "A key given with -k/--key is visible to other local users in the process list: prefer "
+       "--key-file FILE, which reads the key from the file's first line. With --key-file -, the "
+       "key is the first line of standard input and the data lines follow it.\n"
+       "Options mean the same before or after a command's name. Run a command with --help, or "
+       "help COMMAND, for its own options."},
+      Run};
+  return command;
 }
 
 }  // namespace cli

@@ -1,161 +1,135 @@
-// check: known-answer files run and compared. A file is tab-separated; its header row
-// names the columns, of which key, data and result are needed and mode (ECB/CBC),
-// direction (encrypt/decrypt), keylength (single/double/triple) and iv are read where
-// present; other columns (a source, a comment) are passed over. What a file has no column
-// for comes from the options; the key length, failing both, from the key's own length.
-#include <fstream>
-#include <iostream>
-#include <map>
-#include <sstream>
+// check: known-answer files run and compared, each row a calculation. What a file has no
+// column for comes from the options; the key length, failing both, from the key's own
+// length. Every file is run, whatever became of the one before; the totals come last.
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "calc/calculate.h"
+#include "cli/check_file.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/output.h"
+#include "cli/system.h"
 
 namespace cli {
 namespace {
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream row(line);
-  for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
-  if (!line.empty() && line.back() == '\t') fields.emplace_back();
-  return fields;
+// A file's name as messages give it. A name that is all hex digits could be a key given in
+// the wrong place, and is not repeated.
+std::string Shown(const std::string& path, std::size_t number) {
+  if (path == "-") return "(standard input)";
+  const std::string digits = CleanHex(path);
+  if (digits.size() >= 16 && digits.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+    return "(file " + std::to_string(number) + ", whose name is not shown: it looks like a key)";
+  return path;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-// A word of a column mapped to its selection value, or the fault it makes.
-struct Choice {
-  int value = 0;
-  std::string fault;
-};
-
-Choice Choose(const std::string& word, const std::map<std::string, int>& words,
-              const std::string& column) {
-  const auto found = words.find(Lower(word));
-  if (found == words.end()) return {0, "unknown " + column + " '" + word + "'"};
-  return {found->second, ""};
-}
-
-const std::map<std::string, int> kModes = {{"ecb", calc::kEcb}, {"cbc", calc::kCbc}};
-const std::map<std::string, int> kDirections = {{"encrypt", calc::kEncrypt},
-                                                {"decrypt", calc::kDecrypt}};
-const std::map<std::string, int> kKeyLengths = {
-    {"single", calc::kSingle}, {"double", calc::kDouble}, {"triple", calc::kTriple}};
-
-class CheckCommand : public Command {
+class Checker {
  public:
-  explicit CheckCommand(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("check", "known-answer files run and compared");
-    sub->footer(
-        "A file is tab-separated, with a header row naming the "
-        "columns key, data and result, and where wanted mode (ECB/CBC), direction "
-        "(encrypt/decrypt), keylength (single/double/triple) and iv. The options stand in "
-        "for the columns a file lacks; the key length, failing both, follows the key's "
-        "length. Prints a FAIL line for each row that differs and 'N passed, N failed'.");
-    sub->add_option("FILE", files_, "a known-answer file")->required();
-    AddActionOptions(*sub, options_);
-    AddKeyLengthOptions(*sub, options_, false);
-    AddMethodOptions(*sub, options_);
-  }
+  explicit Checker(RowDefaults defaults) : defaults_(std::move(defaults)) {}
 
-  int Run() override {
-    const std::optional<std::string> iv = ResolveIv(options_, false);
-    if (!iv) return kUsage;
-    iv_ = *iv;
-    for (const std::string& file : files_) {
-      if (!CheckFile(file)) return kUsage;
-    }
-    std::cout << passed_ << " passed, " << failed_ << " failed\n";
-    return failed_ == 0 ? kSuccess : kNotAll;
-  }
-
- private:
-  // False when the file cannot be read or its header lacks a needed column.
-  bool CheckFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string line;
-    if (!file || !std::getline(file, line)) {
-      Error("cannot read the known-answer file " + path);
+  // False when the file could not be read to its end or is no known-answer file: said.
+  bool CheckFile(const std::string& path, std::size_t number) {
+    const std::string name = Shown(path, number);
+    if (path == "-") return CheckLines(LineReader::StandardInput(), name);
+    const int fd = sys::OpenForReading(path);
+    if (fd < 0) {
+      Error("cannot read the known-answer file " + name + ": " + sys::Reason(errno));
       return false;
     }
-    StripLineEnd(line);
-    columns_.clear();
-    const std::vector<std::string> header = SplitTabs(line);
-    for (std::size_t i = 0; i < header.size(); ++i) columns_[Lower(header[i])] = i;
-    for (const char* needed : {"key", "data", "result"}) {
-      if (columns_.count(needed) == 0) {
-        Error(path + ": the header row has no column '" + needed + "'");
-        return false;
-      }
+    bool read;
+    if (sys::IsStandardInput(fd)) {
+      read = CheckLines(LineReader::StandardInput(), name);
+    } else {
+      LineReader lines(fd);
+      read = CheckLines(lines, name);
     }
-    for (std::size_t row = 1; std::getline(file, line); ++row) {
-      StripLineEnd(line);
-      if (line.empty()) continue;
-      CheckRow(path, row, SplitTabs(line));
-    }
-    return true;
+    sys::Close(fd);
+    return read;
   }
 
-  // The field of `column`, or `fallback` when the file has no such column.
-  std::string Field(const std::vector<std::string>& fields, const std::string& column,
-                    const std::string& fallback = "") const {
-    const auto found = columns_.find(column);
-    if (found == columns_.end()) return fallback;
-    return found->second < fields.size() ? fields[found->second] : "";
+  std::size_t passed() const { return passed_; }
+  std::size_t failed() const { return failed_; }
+
+ private:
+  bool CheckLines(LineReader& lines, const std::string& name) {
+    cli::CheckFile file(lines);
+    if (!file.ReadHeader()) {
+      Error(name + ": " + file.Fault());
+      return false;
+    }
+    std::vector<std::string> fields;
+    while (file.NextRow(fields)) {
+      CheckRow(Interpret(file, fields, defaults_), name + ":" + std::to_string(file.LineNumber()));
+      if (Output::Standard().Failed()) return false;
+    }
+    if (!file.Fault().empty()) Error(name + ": " + file.Fault());
+    return file.Fault().empty();
   }
 
-  void CheckRow(const std::string& path, std::size_t row, const std::vector<std::string>& fields) {
-    const std::string key = CleanHex(Field(fields, "key"));
-    const std::string expected = CleanHex(Field(fields, "result"));
-    const Choice method = columns_.count("mode") ? Choose(Field(fields, "mode"), kModes, "mode")
-                                                 : Choice{options_.Method(), ""};
-    const Choice action = columns_.count("direction")
-                              ? Choose(Field(fields, "direction"), kDirections, "direction")
-                              : Choice{options_.Action(), ""};
-    const Choice keyLength = columns_.count("keylength")
-                                 ? Choose(Field(fields, "keylength"), kKeyLengths, "keylength")
-                                 : Choice{options_.KeyLengthFor(key), ""};
-    const std::string place = path + " row " + std::to_string(row);
-    for (const Choice* choice : {&method, &action, &keyLength}) {
-      if (!choice->fault.empty()) return Fail(place + ": " + choice->fault);
-    }
-    calc::KeyBuffers material;
-    const calc::CalcOutcome outcome =
-        calc::Calculate(CleanHex(Field(fields, "data")), key, action.value, keyLength.value,
-                        method.value, material.View(), CleanHex(Field(fields, "iv", iv_)));
+  void CheckRow(const RowCase& row, const std::string& place) {
+    if (!row.fault.empty()) return Fail(place + ": " + row.fault);
+    const calc::CalcOutcome outcome = calc::Calculate(row.data, row.key, row.action, row.keyLength,
+                                                      row.method, material_.View(), row.iv);
     if (!outcome.bCompleted) {
-      return Fail(place + ": expected " + expected +
+      return Fail(place + ": expected " + row.expected +
                   ", got error: " + std::string(Plain(outcome.messages.back().strText)));
     }
-    if (outcome.strResult != expected) {
-      return Fail(place + ": expected " + expected + ", got " + outcome.strResult);
+    if (outcome.strResult != row.expected) {
+      return Fail(place + ": expected " + row.expected + ", got " + outcome.strResult);
     }
     ++passed_;
   }
 
   void Fail(const std::string& text) {
-    std::cout << "FAIL " << text << '\n';
+    Output::Standard().Line("FAIL " + text);
     ++failed_;
   }
 
-  CalcOptions options_;
-  std::vector<std::string> files_;
-  std::string iv_;
-  std::map<std::string, std::size_t> columns_;
+  RowDefaults defaults_;
+  calc::KeyBuffers material_;
   std::size_t passed_ = 0, failed_ = 0;
 };
 
+int Run(const Arguments& arguments) {
+  const std::optional<std::string> iv = ResolveIv(arguments, false);
+  if (!iv) return kUsage;
+  Checker checker({ActionOf(arguments), KeyLengthOf(arguments), MethodOf(arguments), *iv});
+  bool allRead = true;
+  for (std::size_t i = 0; i < arguments.operands.size(); ++i) {
+    allRead = checker.CheckFile(arguments.operands[i], i + 1) && allRead;
+    if (Output::Standard().Failed()) return kUsage;
+  }
+  Output::Standard().Line(std::to_string(checker.passed()) + " passed, " +
+                          std::to_string(checker.failed()) + " failed");
+  if (!allRead) return kUsage;
+  return checker.failed() == 0 ? kSuccess : kNotAll;
+}
+
 }  // namespace
 
-std::unique_ptr<Command> AddCheck(CLI::App& app) { return std::make_unique<CheckCommand>(app); }
+const Command& Check() {
+  static const Command command{
+      {"check",
+       "known-answer files run and compared",
+       "FILE ...",
+       1,
+       SIZE_MAX,
+       "check takes one or more FILEs",
+       {Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kEcb,
+        Opt::kCbc, Opt::kIv},
+       {},
+       "A FILE is tab-separated, with a header row naming the columns key, data and result, "
+       "and where wanted mode (ECB/CBC), direction (encrypt/decrypt), keylength "
+       "(single/double/triple) and iv; - is standard input. Blank lines and lines starting "
+       "with # are passed over. The options stand in for the columns a file lacks; the key "
+       "length, failing both, follows the key's length. Prints a FAIL line, FILE:LINE, for "
+       "each row that differs, and 'N passed, N failed' after the last file."},
+      Run};
+  return command;
+}
 
 }  // namespace cli

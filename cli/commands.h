@@ -1,25 +1,26 @@
-// The subcommands of blockwright-cli. Each Add function puts its options on `app` (the
-// calculation on the program itself, the others as subcommands) and gives the object that
-// holds what was parsed and runs the command.
+// The commands of blockwright-cli: what each is for the parser and its help, and its run.
 #pragma once
 
-#include <CLI/CLI.hpp>
-#include <memory>
+#include "cli/arguments.h"
 
 namespace cli {
 
-class Command {
- public:
-  virtual ~Command() = default;
-  // The exit status (messages.h).
-  virtual int Run() = 0;
+struct Command {
+  CommandInfo info;
+  // The exit status (messages.h), given what was parsed.
+  int (*run)(const Arguments& arguments);
 };
 
-std::unique_ptr<Command> AddCalculate(CLI::App& app);
-std::unique_ptr<Command> AddKcv(CLI::App& app);
-std::unique_ptr<Command> AddParity(CLI::App& app);
-std::unique_ptr<Command> AddCombine(CLI::App& app);
-std::unique_ptr<Command> AddCheck(CLI::App& app);
-std::unique_ptr<Command> AddTrace(CLI::App& app);
+// The calculation, the program's own command (no name).
+const Command& Calculation();
+const Command& Kcv();
+const Command& Parity();
+const Command& Combine();
+const Command& Check();
+const Command& Trace();
+
+// The program: the words after its name parsed and the command run, its output written;
+// the exit status.
+int Main(const std::vector<std::string>& words);
 
 }  // namespace cli

@@ -1,7 +1,6 @@
 #include "cli/hex_input.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cli {
 
@@ -26,22 +25,12 @@ void CleanHexInPlace(std::string& text) {
   text.resize(to);
 }
 
-void StripLineEnd(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
-std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
+std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault) {
   std::string line;
-  for (int c = std::getc(file); c != EOF && c != '\n'; c = std::getc(file)) {
-    line += static_cast<char>(c);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  StripLineEnd(line);
-  return line;
+  if (lines.Next(line, kKeyLineLimit)) return line;
+  fault = lines.Fault();
+  if (fault.empty()) return std::string();
+  return std::nullopt;
 }
 
 }  // namespace cli

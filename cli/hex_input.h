@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/line_reader.h"
+
 namespace cli {
 
 // The hex digits of `text` as the command line reads them: a leading "0x" (or "0X") and
@@ -15,11 +17,13 @@ std::string CleanHex(std::string_view text);
 // The same, in place, without allocating.
 void CleanHexInPlace(std::string& text);
 
-// Removes a trailing carriage return (a line from a Windows file).
-void StripLineEnd(std::string& line);
+// The longest key line taken, from a key file or standard input: 48 digits with a
+// separator after each and a leading 0x, with room to spare.
+inline constexpr std::size_t kKeyLineLimit = 256;
 
-// The first line of the file, without its line end; none when the file cannot be read
-// (missing, a directory, a read error).
-std::optional<std::string> ReadFirstLine(const std::string& path);
+// The key text of a key file: its first line, without its line end, and nothing after it
+// is read. None, with `fault` saying why, when that line cannot be read or is longer than
+// kKeyLineLimit; an empty file gives an empty key, which the checks refuse.
+std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault);
 
 }  // namespace cli

@@ -1,23 +1,19 @@
 // The key tools: kcv (the key check value), parity (odd parity of each byte, and its fix)
 // and combine (key components XORed into the key, with the check values a key ceremony
 // writes down).
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "calc/key_tools.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
+#include "cli/line_reader.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/output.h"
 
 namespace cli {
 namespace {
-
-void AddDigitsOption(CLI::App& app, std::size_t& digits) {
-  app.add_option("--digits", digits, "digits of a check value, 4 to 16 (default 6)")
-      ->check(CLI::Range(calc::kMinCheckDigits, calc::kMaxCheckDigits));
-}
 
 // "3, 8" for the byte numbers {3, 8}.
 std::string ListOf(const std::vector<std::size_t>& numbers) {
@@ -26,140 +22,141 @@ std::string ListOf(const std::vector<std::size_t>& numbers) {
   return list;
 }
 
-class KcvCommand : public Command {
- public:
-  explicit KcvCommand(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("kcv", "the key check value of a key");
-    sub->footer(
-        "The check value is a block of zeros encrypted under the key as a calculation uses "
-        "it, and of that its first digits. The key length follows the key's own length "
-        "unless one is chosen.");
-    AddKeyOptions(*sub, options_);
-    AddKeyLengthOptions(*sub, options_, false);
-    AddDigitsOption(*sub, digits_);
+int RunKcv(const Arguments& arguments) {
+  const std::optional<std::size_t> digits = ResolveDigits(arguments);
+  if (!digits) return kUsage;
+  const std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  const calc::CalcOutcome outcome =
+      calc::KeyCheckValue(*key, KeyLengthFor(arguments, *key), *digits);
+  Reporter().Report(outcome);
+  if (!outcome.bCompleted) return kNotAll;
+  Output::Standard().Line(outcome.strResult);
+  return kSuccess;
+}
+
+int RunParity(const Arguments& arguments) {
+  const std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  if (!calc::IsWholeKey(*key)) {
+    Error(std::string(Plain(calc::kBadKeyText)) + " A key has 16, 32 or 48 hex digits.");
+    return kNotAll;
   }
-
-  int Run() override {
-    const std::optional<std::string> key = ResolveKey(options_);
-    if (!key) return kUsage;
-    const calc::CalcOutcome outcome =
-        calc::KeyCheckValue(*key, options_.KeyLengthFor(*key), digits_);
-    Report(outcome);
-    if (!outcome.bCompleted) return kNotAll;
-    std::cout << outcome.strResult << '\n';
-    return kSuccess;
+  const std::vector<std::size_t> even = calc::EvenParityBytes(*key);
+  const std::string bytes = " (of " + std::to_string(key->size() / 2) + ")";
+  Output& out = Output::Standard();
+  if (arguments.Has(Opt::kFix)) {
+    if (!even.empty()) Warning("even parity in bytes " + ListOf(even) + bytes + ", fixed");
+    out.Line(calc::WithOddParity(*key));
+  } else if (even.empty()) {
+    out.Line("odd parity in every byte" + bytes);
+  } else {
+    out.Line("even parity in bytes " + ListOf(even) + bytes);
   }
+  return even.empty() ? kSuccess : kNotAll;
+}
 
- private:
-  CalcOptions options_;
-  std::size_t digits_ = calc::kDefaultCheckDigits;
-};
-
-class ParityCommand : public Command {
- public:
-  explicit ParityCommand(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("parity", "odd parity of each byte of a key, and its fix");
-    sub->footer(
-        "Whether each byte of a key of 16, 32 or 48 digits has odd parity, the DES "
-        "convention. Exit status 0 when all have, 1 when some have not (also with --fix).");
-    AddKeyOptions(*sub, options_);
-    sub->add_flag("--fix", fix_,
-                  "print the key with the lowest bit of each byte set for odd parity; the "
-                  "bytes that were even go to standard error");
-  }
-
-  int Run() override {
-    const std::optional<std::string> key = ResolveKey(options_);
-    if (!key) return kUsage;
-    if (!calc::IsWholeKey(*key)) {
-      Error(std::string(Plain(calc::kBadKeyText)) + " A key has 16, 32 or 48 hex digits.");
-      return kUsage;
-    }
-    const std::vector<std::size_t> even = calc::EvenParityBytes(*key);
-    const std::string bytes = " (of " + std::to_string(key->size() / 2) + ")";
-    if (fix_) {
-      if (!even.empty()) Warning("even parity in bytes " + ListOf(even) + bytes + ", fixed");
-      std::cout << calc::WithOddParity(*key) << '\n';
-    } else if (even.empty()) {
-      std::cout << "odd parity in every byte" << bytes << '\n';
-    } else {
-      std::cout << "even parity in bytes " << ListOf(even) << bytes << '\n';
-    }
-    return even.empty() ? kSuccess : kNotAll;
-  }
-
- private:
-  CalcOptions options_;
-  bool fix_ = false;
-};
-
-class CombineCommand : public Command {
- public:
-  explicit CombineCommand(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("combine", "key components XORed into the key");
-    sub->footer(
-        "Prints each component's check value, then the key and its check value. Without "
-        "COMPONENT arguments the components are read from standard input, one a line, "
-        "which keeps them out of the process list.");
-    sub->add_option("COMPONENT", components_, "a component: 16, 32 or 48 hex digits");
-    AddDigitsOption(*sub, digits_);
-  }
-
-  int Run() override {
-    if (components_.empty()) {
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        StripLineEnd(line);
-        if (!line.empty()) components_.push_back(line);
-      }
-    }
-    for (std::string& component : components_) component = CleanHex(component);
-    if (!Fit()) return kUsage;
-    const std::string key = *calc::CombineComponents(components_);
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-      Print("component " + std::to_string(i + 1), components_[i]);
-    }
-    Print("key", key);
-    return kSuccess;
-  }
-
- private:
-  // Says what is wrong with the components, if anything.
-  bool Fit() const {
-    if (components_.size() < 2) {
-      Error("combine takes two or more components");
+// Says what is wrong with the components, if anything.
+bool FitComponents(const std::vector<std::string>& components) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string name = "component " + std::to_string(i + 1);
+    if (!calc::IsWholeKey(components[i])) {
+      Error(name + " is not 16, 32 or 48 hex digits");
       return false;
     }
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-      const std::string name = "component " + std::to_string(i + 1);
-      if (!calc::IsWholeKey(components_[i])) {
-        Error(name + " is not 16, 32 or 48 hex digits");
-        return false;
-      }
-      if (components_[i].size() != components_[0].size()) {
-        Error(name + " has " + std::to_string(components_[i].size()) + " digits, component 1 has " +
-              std::to_string(components_[0].size()) + ": components must be of equal length");
-        return false;
-      }
+    if (components[i].size() != components[0].size()) {
+      Error(name + " has " + std::to_string(components[i].size()) + " digits, component 1 has " +
+            std::to_string(components[0].size()) + ": components must be of equal length");
+      return false;
     }
-    return true;
   }
+  return true;
+}
 
-  void Print(const std::string& name, const std::string& key) const {
-    const calc::CalcOutcome kcv =
-        calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits_);
-    std::cout << name << std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') << key
-              << "  KCV " << kcv.strResult << '\n';
+void PrintWithCheckValue(const std::string& name, const std::string& key, std::size_t digits) {
+  const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
+  Output::Standard().Line(name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + key +
+                          "  KCV " + kcv.strResult);
+}
+
+int RunCombine(const Arguments& arguments) {
+  const std::optional<std::size_t> digits = ResolveDigits(arguments);
+  if (!digits) return kUsage;
+  std::vector<std::string> components = arguments.operands;
+  if (components.empty()) {
+    LineReader& in = LineReader::StandardInput();
+    for (std::string line; in.Next(line, kKeyLineLimit);) {
+      if (!line.empty()) components.push_back(line);
+    }
+    if (!in.Fault().empty()) {
+      Error("cannot read standard input: " + in.Fault());
+      return kUsage;
+    }
   }
-
-  std::vector<std::string> components_;
-  std::size_t digits_ = calc::kDefaultCheckDigits;
-};
+  if (components.size() < 2) {
+    Error("combine takes two or more components");
+    return kUsage;
+  }
+  for (std::string& component : components) component = CleanHex(component);
+  if (!FitComponents(components)) return kNotAll;
+  const std::string key = *calc::CombineComponents(components);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
+  }
+  PrintWithCheckValue("key", key, *digits);
+  return kSuccess;
+}
 
 }  // namespace
 
-std::unique_ptr<Command> AddKcv(CLI::App& app) { return std::make_unique<KcvCommand>(app); }
-std::unique_ptr<Command> AddParity(CLI::App& app) { return std::make_unique<ParityCommand>(app); }
-std::unique_ptr<Command> AddCombine(CLI::App& app) { return std::make_unique<CombineCommand>(app); }
+const Command& Kcv() {
+  static const Command command{
+      {"kcv",
+       "the key check value of a key",
+       "",
+       0,
+       0,
+       "kcv takes no operands: give the key with -k HEX or --key-file FILE",
+       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kDigits},
+       {},
+       "The check value is a block of zeros encrypted under the key as a calculation uses it, "
+       "and of that its first digits. The key length follows the key's own length unless one "
+       "is chosen."},
+      RunKcv};
+  return command;
+}
+
+const Command& Parity() {
+  static const Command command{
+      {"parity",
+       "odd parity of each byte of a key, and its fix",
+       "",
+       0,
+       0,
+       "parity takes no operands: give the key with -k HEX or --key-file FILE",
+       {Opt::kKey, Opt::kKeyFile, Opt::kFix},
+       {},
+       "Whether each byte of a key of 16, 32 or 48 digits has odd parity, the DES convention. "
+       "Exit status 0 when all have, 1 when some have not (also with --fix)."},
+      RunParity};
+  return command;
+}
+
+const Command& Combine() {
+  static const Command command{
+      {"combine",
+       "key components XORed into the key",
+       "[COMPONENT ...]",
+       0,
+       SIZE_MAX,
+       "",
+       {Opt::kDigits},
+       {},
+       "Prints each component's check value, then the key and its check value. A COMPONENT "
+       "has 16, 32 or 48 hex digits. Without COMPONENT arguments the components are read "
+       "from standard input, one a line, which keeps them out of the process list."},
+      RunCombine};
+  return command;
+}
 
 }  // namespace cli

@@ -1,14 +1,17 @@
 #include "cli/messages.h"
 
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 namespace cli {
 namespace {
 
 void Say(std::string_view kind, std::string_view text, std::string_view where) {
-  std::cerr << kProgram << ": ";
-  if (!where.empty()) std::cerr << where << ": ";
-  std::cerr << kind << ": " << text << '\n';
+  std::string line = std::string(kProgram) + ": ";
+  if (!where.empty()) line += std::string(where) + ": ";
+  line += std::string(kind) + ": " + std::string(text) + "\n";
+  // Nowhere is left to report a failed write of standard error.
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace
@@ -21,11 +24,17 @@ std::string_view Plain(std::string_view text) {
   return text;
 }
 
-void Report(const calc::CalcOutcome& outcome, std::string_view where) {
+void Reporter::Report(const calc::CalcOutcome& outcome, std::string_view where) {
   for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
-    const bool stopper = !outcome.bCompleted && i + 1 == outcome.messages.size();
-    const std::string_view text = Plain(outcome.messages[i].strText);
-    stopper ? Error(text, where) : Warning(text, where);
+    const std::string_view text = outcome.messages[i].strText;
+    if (!outcome.bCompleted && i + 1 == outcome.messages.size()) {
+      Error(Plain(text), where);
+    } else if (text == calc::kOnly16Text || text == calc::kOnly32Text) {
+      if (!truncationSaid_) Warning(Plain(text));
+      truncationSaid_ = true;
+    } else {
+      Warning(Plain(text), where);
+    }
   }
 }
 

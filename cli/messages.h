@@ -1,5 +1,6 @@
-// The command line's messages on standard error: every one starts with the program's name,
-// then where it applies when that is a line or a row, then "error:" or "warning:".
+// The command line's messages on standard error, and its exit statuses. Every message
+// starts with the program's name, then where it applies when that is a line or a file,
+// then "error:" or "warning:". No message repeats a key, a component or an option's value.
 #pragma once
 
 #include <string>
@@ -11,18 +12,30 @@ namespace cli {
 
 inline constexpr std::string_view kProgram = "blockwright-cli";
 
-// Exit statuses shared by the subcommands.
-inline constexpr int kSuccess = 0;
-inline constexpr int kNotAll = 1;  // a calculation stopped, a key failed a check, a row failed
-inline constexpr int kUsage = 2;   // bad options or arguments, an unreadable file
+// The exit statuses, the same for every command.
+inline constexpr int kSuccess = 0;  // done: every calculation completed, every row passed
+// No: a calculation stopped on its data or key, a row failed, a byte has even parity, the
+// components make no key.
+inline constexpr int kNotAll = 1;
+// A usage error (an unknown command or option, an option the command does not take, a
+// missing or doubled one, an unfit option value), or a file or stream that could not be
+// read or written.
+inline constexpr int kUsage = 2;
 
 // "blockwright-cli: [where: ]error: text"; `where` may be empty.
 void Error(std::string_view text, std::string_view where = {});
 void Warning(std::string_view text, std::string_view where = {});
 
-// The messages of a calculation, as the dialog's texts without their trailing tab: the one
-// that stopped it an error, the others (truncation notices) warnings.
-void Report(const calc::CalcOutcome& outcome, std::string_view where = {});
+// The messages of calculations, as the dialog's texts without their trailing tab: the one
+// that stopped a calculation an error, the others warnings. A notice that holds for every
+// calculation of the run (key digits dropped) is said once, without a place.
+class Reporter {
+ public:
+  void Report(const calc::CalcOutcome& outcome, std::string_view where = {});
+
+ private:
+  bool truncationSaid_ = false;
+};
 
 // A message text of the calculation without its trailing tab.
 std::string_view Plain(std::string_view text);

@@ -1,87 +1,101 @@
 #include "cli/options.h"
 
+#include <cerrno>
+
 #include "calc/key_tools.h"
 #include "calc/selections.h"
 #include "cli/hex_input.h"
+#include "cli/line_reader.h"
 #include "cli/messages.h"
+#include "cli/system.h"
 #include "des/bits.h"
 #include "des/des.h"
 
 namespace cli {
+namespace {
 
-int CalcOptions::Action() const { return decrypt ? calc::kDecrypt : calc::kEncrypt; }
+std::optional<std::string> KeyFromFile(const std::string& path) {
+  std::string fault;
+  std::optional<std::string> key;
+  if (path == "-") {
+    key = ReadKeyLine(LineReader::StandardInput(), fault);
+  } else if (const int fd = sys::OpenForReading(path); fd < 0) {
+    fault = sys::Reason(errno);
+  } else if (sys::IsStandardInput(fd)) {  // /dev/stdin: through standard input's own buffer
+    sys::Close(fd);
+    key = ReadKeyLine(LineReader::StandardInput(), fault);
+  } else {
+    LineReader lines(fd, kKeyLineLimit + 2);  // one key line, and no more is read
+    key = ReadKeyLine(lines, fault);
+    sys::Close(fd);
+  }
+  // The file's name is not repeated: it could be a key given to the wrong option.
+  if (!key) Error("cannot read the key file: " + fault);
+  return key;
+}
 
-std::optional<int> CalcOptions::KeyLength() const {
-  if (single) return calc::kSingle;
-  if (doubleKey) return calc::kDouble;
-  if (triple) return calc::kTriple;
+}  // namespace
+
+int ActionOf(const Arguments& arguments) {
+  return arguments.Has(Opt::kDecrypt) ? calc::kDecrypt : calc::kEncrypt;
+}
+
+std::optional<int> KeyLengthOf(const Arguments& arguments) {
+  if (arguments.Has(Opt::kSingle)) return calc::kSingle;
+  if (arguments.Has(Opt::kDouble)) return calc::kDouble;
+  if (arguments.Has(Opt::kTriple)) return calc::kTriple;
   return std::nullopt;
 }
 
-int CalcOptions::KeyLengthFor(const std::string& key) const {
-  return KeyLength().value_or(calc::KeyLengthFor(key.size()).value_or(calc::kDouble));
+int KeyLengthFor(const Arguments& arguments, const std::string& key) {
+  return KeyLengthOf(arguments).value_or(calc::KeyLengthFor(key.size()).value_or(calc::kDouble));
 }
 
-int CalcOptions::Method() const { return cbc ? calc::kCbc : calc::kEcb; }
-
-void AddKeyOptions(CLI::App& app, CalcOptions& options) {
-  auto* key = app.add_option("-k,--key", options.keyText,
-                             "the key as hex digits (visible to others in the process list)");
-  options.keyOption = key;
-  options.keyFileOption =
-      app.add_option("--key-file", options.keyFile, "read the key from the first line of FILE")
-          ->excludes(key);
+int MethodOf(const Arguments& arguments) {
+  return arguments.Has(Opt::kCbc) ? calc::kCbc : calc::kEcb;
 }
 
-void AddKeyLengthOptions(CLI::App& app, CalcOptions& options, bool doubleIsDefault) {
-  auto* single = app.add_flag("--single", options.single, "one key of 16 digits");
-  auto* doubleKey = app.add_flag("--double", options.doubleKey,
-                                 doubleIsDefault ? "K1 K2 used as K1 K2 K1 (the default)"
-                                                 : "K1 K2 used as K1 K2 K1")
-                        ->excludes(single);
-  app.add_flag("--triple", options.triple, "K1 K2 K3")->excludes(single)->excludes(doubleKey);
-}
-
-void AddActionOptions(CLI::App& app, CalcOptions& options) {
-  auto* encrypt = app.add_flag("-e,--encrypt", options.encrypt, "encrypt (the default)");
-  app.add_flag("-d,--decrypt", options.decrypt, "decrypt")->excludes(encrypt);
-}
-
-void AddMethodOptions(CLI::App& app, CalcOptions& options) {
-  auto* ecb = app.add_flag("--ecb", options.ecb, "each block on its own (the default)");
-  app.add_flag("--cbc", options.cbc, "cipher block chaining (FIPS 81)")->excludes(ecb);
-  options.ivOption = app.add_option(
-      "--iv", options.iv, "CBC's initialisation vector, 16 hex digits (default all zeros)");
-}
-
-std::optional<std::string> ResolveKey(const CalcOptions& options) {
-  if (options.keyFileOption->count() > 0) {
-    const std::optional<std::string> line = ReadFirstLine(options.keyFile);
-    if (!line) {
-      Error("cannot read the key file " + options.keyFile);
-      return std::nullopt;
-    }
+std::optional<std::string> ResolveKey(const Arguments& arguments) {
+  if (arguments.Has(Opt::kKeyFile)) {
+    const std::optional<std::string> line = KeyFromFile(arguments.Value(Opt::kKeyFile));
+    if (!line) return std::nullopt;
     return CleanHex(*line);
   }
-  if (options.keyOption->count() == 0) {
+  if (!arguments.Has(Opt::kKey)) {
     Error("no key given: use -k HEX or --key-file FILE");
     return std::nullopt;
   }
-  return CleanHex(options.keyText);
+  return CleanHex(arguments.Value(Opt::kKey));
 }
 
-std::optional<std::string> ResolveIv(const CalcOptions& options, bool needsCbc) {
-  if (options.ivOption == nullptr || options.ivOption->count() == 0) return std::string();
-  if (needsCbc && !options.cbc) {
+std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc) {
+  if (!arguments.Has(Opt::kIv)) return std::string();
+  if (needsCbc && !arguments.Has(Opt::kCbc)) {
     Error("--iv applies to CBC only: add --cbc");
     return std::nullopt;
   }
-  const std::string iv = CleanHex(options.iv);
+  const std::string iv = CleanHex(arguments.Value(Opt::kIv));
   if (iv.size() != des::kBlockDigits || des::HexPrefix(iv).size() != iv.size()) {
-    Error("--iv takes 16 hex digits, not " + options.iv);
+    Error("--iv takes 16 hex digits");
     return std::nullopt;
   }
   return iv;
+}
+
+std::optional<std::size_t> ResolveDigits(const Arguments& arguments) {
+  if (!arguments.Has(Opt::kDigits)) return calc::kDefaultCheckDigits;
+  const std::string& text = arguments.Value(Opt::kDigits);
+  std::size_t digits = 0;
+  bool number = !text.empty() && text.size() <= 2;
+  for (const char c : text) {
+    number = number && c >= '0' && c <= '9';
+    digits = digits * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (!number || digits < calc::kMinCheckDigits || digits > calc::kMaxCheckDigits) {
+    Error("--digits takes a number from 4 to 16");
+    return std::nullopt;
+  }
+  return digits;
 }
 
 }  // namespace cli

@@ -3,7 +3,6 @@
 // three for the triple algorithm): its input, IP, L and R after each of the sixteen rounds,
 // and the final permutation. Bits are shown as the engine holds them, in groups of four
 // (six for round keys, as the S-boxes take them), each value with its hex.
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "cli/hex_input.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/trace.h"
@@ -38,10 +38,11 @@ std::string HexOf(std::string_view bits) {
 
 void Line(std::string_view label, std::string_view bits, std::size_t group = 4,
           std::string_view note = {}) {
-  std::cout << "  " << label << std::string(label.size() < 6 ? 6 - label.size() : 1, ' ')
-            << Grouped(bits, group) << "  " << HexOf(bits);
-  if (!note.empty()) std::cout << "  " << note;
-  std::cout << '\n';
+  std::string line = "  " + std::string(label) +
+                     std::string(label.size() < 6 ? 6 - label.size() : 1, ' ') +
+                     Grouped(bits, group) + "  " + HexOf(bits);
+  if (!note.empty()) line += "  " + std::string(note);
+  Output::Standard().Line(line);
 }
 
 // Prints the engine's reports as they come, with the key bits and PC-1 output of each key
@@ -84,7 +85,7 @@ class Printer : public des::TraceSink {
  private:
   void KeyHeader(std::size_t key) const {
     const std::string_view bits = keyBits_.substr(64 * key, 64);
-    std::cout << "key " << key + 1 << ": " << HexOf(bits) << '\n';
+    Output::Standard().Line("key " + std::to_string(key + 1) + ": " + HexOf(bits));
     Line("bits", bits);
     Line("PC-1", prepared_.substr(56 * key, 56));
   }
@@ -92,8 +93,9 @@ class Printer : public des::TraceSink {
   void PassHeader(std::size_t pass, std::size_t key) const {
     // Single DES is one pass; the triple algorithm encrypts E-D-E and decrypts D-E-D.
     const bool decrypting = keyCount_ < 2 ? decrypt_ : decrypt_ != (pass == 1);
-    std::cout << "pass " << pass + 1 << ": " << (decrypting ? "decrypt" : "encrypt") << " with key "
-              << key + 1 << '\n';
+    Output::Standard().Line("pass " + std::to_string(pass + 1) + ": " +
+                            (decrypting ? "decrypt" : "encrypt") + " with key " +
+                            std::to_string(key + 1));
   }
 
   std::string_view keyBits_, prepared_;
@@ -101,69 +103,67 @@ class Printer : public des::TraceSink {
   int keyCount_;
 };
 
-class TraceCommand : public Command {
- public:
-  explicit TraceCommand(CLI::App& app) {
-    CLI::App* sub = app.add_subcommand("trace", "one block through the cipher, round by round");
-    sub->footer(
-        "One block of 16 hex digits through the cipher, step by step: each key through PC-1, "
-        "C0 and D0, K1-K16; each pass's input, IP, L and R after every round, and the final "
-        "permutation. Takes the options of a calculation.");
-    AddActionOptions(*sub, options_);
-    AddKeyLengthOptions(*sub, options_, true);
-    AddMethodOptions(*sub, options_);
-    AddKeyOptions(*sub, options_);
-    sub->add_option("DATA", data_, "one block: 16 hex digits")->required();
+int Run(const Arguments& arguments) {
+  const std::optional<std::string> key = ResolveKey(arguments);
+  const std::optional<std::string> iv = ResolveIv(arguments, true);
+  if (!key || !iv) return kUsage;
+  const std::string data = CleanHex(arguments.operands.front());
+  if (data.size() > des::kBlockDigits) {
+    Error("trace takes one block of 16 hex digits");
+    return kNotAll;
   }
+  const int action = ActionOf(arguments), method = MethodOf(arguments);
+  const int keyLength = KeyLengthOf(arguments).value_or(calc::kDouble);
+  const bool decrypt = action == calc::kDecrypt;
+  calc::KeyBuffers material;
+  const calc::CalcOutcome outcome =
+      calc::Calculate(data, *key, action, keyLength, method, material.View(), *iv);
+  Reporter().Report(outcome);
+  if (!outcome.bCompleted) return kNotAll;
 
-  int Run() override {
-    const std::optional<std::string> key = ResolveKey(options_);
-    const std::optional<std::string> iv = ResolveIv(options_, true);
-    if (!key || !iv) return kUsage;
-    const std::string data = CleanHex(data_);
-    if (data.size() > des::kBlockDigits) {
-      Error("trace takes one block of 16 hex digits");
-      return kUsage;
-    }
-    const int keyLength = options_.KeyLength().value_or(calc::kDouble);
-    const bool decrypt = options_.Action() == calc::kDecrypt;
-    calc::KeyBuffers material;
-    const calc::CalcOutcome outcome = calc::Calculate(data, *key, options_.Action(), keyLength,
-                                                      options_.Method(), material.View(), *iv);
-    Report(outcome);
-    if (!outcome.bCompleted) return kNotAll;
+  // The block the engine receives: under CBC encryption the data is first chained to the
+  // IV (all zeros unless given, which leaves it as it is).
+  Output& out = Output::Standard();
+  const bool chained = method == calc::kCbc && !iv->empty();
+  std::string block = data;
+  if (chained && !decrypt) block = *des::XorHex(data, *iv);
+  if (chained && !decrypt) out.Line("data XOR IV: " + block);
 
-    // The block the engine receives: under CBC encryption the data is first chained to the
-    // IV (all zeros unless given, which leaves it as it is).
-    const bool chained = options_.Method() == calc::kCbc && !iv->empty();
-    std::string block = data;
-    if (chained && !decrypt) block = *des::XorHex(data, *iv);
-    if (chained && !decrypt) std::cout << "data XOR IV: " << block << '\n';
-
-    const int keyCount = calc::KeyCountOf(keyLength);
-    Printer printer(material.keyBits, material.preparedKey, decrypt, keyCount);
-    char result[des::kBlockText];
-    if (decrypt) {
-      des::TraceDecryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
-    } else {
-      des::TraceEncryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
-    }
-    std::string output = result;
-    if (chained && decrypt) {
-      output = *des::XorHex(output, *iv);
-      std::cout << "output XOR IV: " << output << '\n';
-    }
-    std::cout << "result " << output << '\n';
-    return kSuccess;
+  const int keyCount = calc::KeyCountOf(keyLength);
+  Printer printer(material.keyBits, material.preparedKey, decrypt, keyCount);
+  char result[des::kBlockText];
+  if (decrypt) {
+    des::TraceDecryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
+  } else {
+    des::TraceEncryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
   }
-
- private:
-  CalcOptions options_;
-  std::string data_;
-};
+  std::string output = result;
+  if (chained && decrypt) {
+    output = *des::XorHex(output, *iv);
+    out.Line("output XOR IV: " + output);
+  }
+  out.Line("result " + output);
+  return kSuccess;
+}
 
 }  // namespace
 
-std::unique_ptr<Command> AddTrace(CLI::App& app) { return std::make_unique<TraceCommand>(app); }
+const Command& Trace() {
+  static const Command command{
+      {"trace",
+       "one block through the cipher, round by round",
+       "DATA",
+       1,
+       1,
+       "trace takes one DATA: a block of 16 hex digits",
+       {Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kEcb,
+        Opt::kCbc, Opt::kIv, Opt::kKey, Opt::kKeyFile},
+       {Opt::kEncrypt, Opt::kDouble, Opt::kEcb},
+       "One block of 16 hex digits through the cipher, step by step: each key through PC-1, "
+       "C0 and D0, K1-K16; each pass's input, IP, L and R after every round, and the final "
+       "permutation. Takes the options of a calculation."},
+      Run};
+  return command;
+}
 
 }  // namespace cli

@@ -1,0 +1,283 @@
+#include "cli/arguments.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "cli/messages.h"
+
+namespace cli {
+namespace {
+
+// Groups of options that exclude each other.
+constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4;
+
+// clang-format off
+const OptionInfo kOptions[kOptionCount] = {
+    {Opt::kEncrypt, 'e', "encrypt", "", kActionGroup, "encrypt"},
+    {Opt::kDecrypt, 'd', "decrypt", "", kActionGroup, "decrypt"},
+    {Opt::kSingle, '\0', "single", "", kLengthGroup, "one key, K1: 16 digits"},
+    {Opt::kDouble, '\0', "double", "", kLengthGroup, "K1 K2, used as K1 K2 K1"},
+    {Opt::kTriple, '\0', "triple", "", kLengthGroup, "K1 K2 K3"},
+    {Opt::kEcb, '\0', "ecb", "", kMethodGroup, "each block on its own"},
+    {Opt::kCbc, '\0', "cbc", "", kMethodGroup, "cipher block chaining (FIPS 81)"},
+    {Opt::kIv, '\0', "iv", "HEX", 0, "CBC's initialisation vector, 16 hex digits (default all zeros)"},
+    {Opt::kKey, 'k', "key", "HEX", kKeyGroup, "the key (visible to others in the process list)"},
+    {Opt::kKeyFile, '\0', "key-file", "FILE", kKeyGroup,
+     "read the key from the first line of FILE (- for standard input)"},
+    {Opt::kDigits, '\0', "digits", "N", 0, "digits of a check value, 4 to 16 (default 6)"},
+    {Opt::kFix, '\0', "fix", "", 0,
+     "print the key with the lowest bit of each byte set for odd parity; the bytes that were even go to standard error"},
+    {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
+    {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
+};
+// clang-format on
+
+std::size_t IndexOf(Opt option) { return static_cast<std::size_t>(option); }
+
+const OptionInfo* ByLongName(std::string_view name) {
+  for (const OptionInfo& info : kOptions)
+    if (info.longName == name) return &info;
+  return nullptr;
+}
+
+const OptionInfo* ByShortName(char name) {
+  for (const OptionInfo& info : kOptions)
+    if (info.shortName != '\0' && info.shortName == name) return &info;
+  return nullptr;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A word that can be shown in a message: letters and hyphens, as command and option names
+// are, short, and not a run of hex digits that could be a key.
+bool Showable(std::string_view word) {
+  if (word.empty() || word.size() > 24 || !IsLetter(word[0])) return false;
+  if (!std::all_of(word.begin(), word.end(), [](char c) { return IsLetter(c) || c == '-'; }))
+    return false;
+  return !(word.size() >= 8 && std::all_of(word.begin(), word.end(), IsHexDigit));
+}
+
+// A first operand that was meant as a command: a word with a letter that is not hex. A
+// word of hex digits alone is data, which the calculation judges.
+bool LooksLikeCommand(std::string_view word) {
+  return Showable(word) && !std::all_of(word.begin(), word.end(), IsHexDigit);
+}
+
+std::optional<Arguments> Usage(const std::string& text, const CommandInfo& command) {
+  Error(text + " (see " + HelpCommand(command) + ")");
+  return std::nullopt;
+}
+
+const CommandInfo* ByName(std::string_view name, const std::vector<const CommandInfo*>& commands) {
+  for (const CommandInfo* command : commands)
+    if (!command->name.empty() && command->name == name) return command;
+  return nullptr;
+}
+
+std::string UnknownCommand(std::string_view word, const std::vector<const CommandInfo*>& commands) {
+  std::string text = "unknown command '" + std::string(word) + "'";
+  std::vector<std::string_view> names;
+  for (const CommandInfo* command : commands)
+    if (!command->name.empty()) names.push_back(command->name);
+  names.push_back("help");
+  const auto nearest = std::min_element(names.begin(), names.end(), [&](auto a, auto b) {
+    return Distance(word, a) < Distance(word, b);
+  });
+  const std::size_t distance = Distance(word, *nearest);
+  if (distance <= 2 && distance < word.size()) return text + "; did you mean " + std::string(*nearest) + "?";
+  text += "; the commands are ";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+  return text;
+}
+
+// `text` in lines of at most `width` characters, each after `indent` spaces.
+std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width = 79) {
+  std::string out, line;
+  const auto endLine = [&] {
+    out += std::string(indent, ' ') + line + '\n';
+    line.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      endLine();
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) endLine();
+    line += (line.empty() ? "" : " ") + std::string(word);
+    at = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  }
+  if (!line.empty()) endLine();
+  return out;
+}
+
+}  // namespace
+
+const OptionInfo& InfoOf(Opt option) { return kOptions[IndexOf(option)]; }
+
+std::string NameOf(Opt option) { return "--" + std::string(InfoOf(option).longName); }
+
+std::string CommandName(const CommandInfo& command) {
+  return command.name.empty() ? "a calculation" : std::string(command.name);
+}
+
+std::string HelpCommand(const CommandInfo& command) {
+  return std::string(kProgram) + " help" + (command.name.empty() ? "" : " " + std::string(command.name));
+}
+
+std::size_t Distance(std::string_view a, std::string_view b) {
+  // Optimal string alignment distance, in a table of (|a|+1) x (|b|+1).
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::optional<Arguments> Parse(const std::vector<std::string>& words,
+                               const std::vector<const CommandInfo*>& commands) {
+  Arguments args;
+  args.command = commands.front();
+  std::array<std::string, kOptionCount> spelled;  // each option as it was written
+  bool named = false, help = false, endOfOptions = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!endOfOptions && word == "--") {
+      endOfOptions = true;
+      continue;
+    }
+    if (endOfOptions || word.size() < 2 || word[0] != '-') {
+      // An operand; the first one may name the command.
+      if (!named && !endOfOptions && args.operands.empty()) {
+        if (const CommandInfo* command = ByName(word, commands)) {
+          args.command = command;
+          named = true;
+          continue;
+        }
+        if (word == "help") {
+          help = named = true;
+          continue;
+        }
+        if (LooksLikeCommand(word)) return Usage(UnknownCommand(word, commands), *args.command);
+      }
+      args.operands.push_back(word);
+      continue;
+    }
+    const bool isLong = word[1] == '-';
+    const std::size_t equals = isLong ? word.find('=') : std::string::npos;
+    const std::string name = isLong ? word.substr(0, equals) : word.substr(0, 2);
+    std::optional<std::string> value;
+    if (isLong && equals != std::string::npos) value = word.substr(equals + 1);
+    if (!isLong && word.size() > 2) value = word.substr(2);
+    const OptionInfo* info = isLong ? ByLongName(std::string_view(name).substr(2)) : ByShortName(word[1]);
+    if (info == nullptr) {
+      const bool shown = isLong ? Showable(std::string_view(name).substr(2)) : IsLetter(word[1]);
+      return Usage(shown ? "unknown option " + name : "an unknown option, not shown: it looks like a value",
+                   *args.command);
+    }
+    if (info->value.empty() && value) return Usage(name + " takes no value", *args.command);
+    if (!info->value.empty() && !value) {
+      const bool next = i + 1 < words.size() && !(words[i + 1].size() > 1 && words[i + 1][0] == '-');
+      if (!next) return Usage(name + " needs a value: " + std::string(info->value), *args.command);
+      value = words[++i];
+    }
+    const std::size_t index = IndexOf(info->id);
+    if (args.given[index] && !info->value.empty()) return Usage(name + " is given twice", *args.command);
+    for (const OptionInfo& other : kOptions) {
+      if (info->group != 0 && other.group == info->group && other.id != info->id && args.Has(other.id))
+        return Usage(spelled[IndexOf(other.id)] + " and " + name + " exclude each other", *args.command);
+    }
+    args.given.set(index);
+    spelled[index] = name;
+    if (value) args.values[index] = *value;
+  }
+
+  if (help) {
+    if (args.operands.size() > 1) return Usage("help takes one command's name", *args.command);
+    if (!args.operands.empty()) {
+      const CommandInfo* command = ByName(args.operands[0], commands);
+      if (command == nullptr) {
+        return Usage(LooksLikeCommand(args.operands[0]) ? UnknownCommand(args.operands[0], commands)
+                                                        : "help takes one command's name",
+                     *args.command);
+      }
+      args.command = command;
+      args.operands.clear();
+    }
+    args.given.set(IndexOf(Opt::kHelp));
+  }
+  if (args.Has(Opt::kHelp) || args.Has(Opt::kVersion)) return args;
+
+  const CommandInfo& command = *args.command;
+  for (const OptionInfo& info : kOptions) {
+    if (!args.Has(info.id) || std::count(command.options.begin(), command.options.end(), info.id))
+      continue;
+    return Usage(spelled[IndexOf(info.id)] + " does not apply to " + CommandName(command), command);
+  }
+  if (args.operands.size() < command.minOperands || args.operands.size() > command.maxOperands)
+    return Usage(std::string(command.operandFault), command);
+  return args;
+}
+
+std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands) {
+  const std::string program(kProgram);
+  std::string text = "Usage: " + program + (command.name.empty() ? "" : " " + std::string(command.name)) +
+                     " [OPTIONS]" + (command.operands.empty() ? "" : " " + std::string(command.operands)) +
+                     "\n";
+  if (command.name.empty()) text += "       " + program + " COMMAND [OPTIONS] ...\n";
+  std::string summary(command.summary);
+  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+  text += "\n" + Wrapped(summary + ". " + std::string(command.description), 0);
+
+  std::vector<Opt> options = command.options;
+  options.push_back(Opt::kHelp);
+  if (command.name.empty()) options.push_back(Opt::kVersion);
+  std::vector<std::string> left;
+  for (const Opt option : options) {
+    const OptionInfo& info = InfoOf(option);
+    std::string names = info.shortName != '\0' ? std::string("-") + info.shortName + ", " : "    ";
+    names += NameOf(option) + (info.value.empty() ? "" : " " + std::string(info.value));
+    left.push_back(names);
+  }
+  std::size_t column = 0;
+  for (const std::string& names : left) column = std::max(column, names.size());
+  column += 4;
+  text += "\nOptions:\n";
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const bool isDefault =
+        std::count(command.defaults.begin(), command.defaults.end(), options[i]) > 0;
+    const std::string help = std::string(InfoOf(options[i]).help) + (isDefault ? " (the default)" : "");
+    const std::string body = Wrapped(help, column);
+    text += "  " + left[i] + body.substr(2 + left[i].size());
+  }
+  if (command.name.empty()) {
+    text += "\nCommands:\n";
+    for (const CommandInfo* other : commands) {
+      if (other->name.empty()) continue;
+      text += "  " + std::string(other->name) + std::string(10 - other->name.size(), ' ') +
+              std::string(other->summary) + "\n";
+    }
+    text += "  help      the help of the program, or of one command: help COMMAND\n";
+  }
+  text += "\n" + Wrapped("Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
+                         "parity); 2 a usage error, or a file or stream that could not be read or "
+                         "written.",
+                         0);
+  return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,123 @@
+#include "cli/check_file.h"
+
+#include "calc/key_tools.h"
+#include "calc/selections.h"
+#include "cli/hex_input.h"
+
+namespace cli {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+void SplitTabs(const std::string& line, std::vector<std::string>& fields) {
+  fields.clear();
+  for (std::size_t from = 0;;) {
+    const std::size_t tab = line.find('\t', from);
+    fields.emplace_back(line, from, tab == std::string::npos ? std::string::npos : tab - from);
+    if (tab == std::string::npos) return;
+    from = tab + 1;
+  }
+}
+
+struct Word {
+  std::string_view word;
+  int value;
+};
+// clang-format off
+constexpr Word kModes[] = {{"ecb", calc::kEcb}, {"cbc", calc::kCbc}};
+constexpr Word kDirections[] = {{"encrypt", calc::kEncrypt}, {"decrypt", calc::kDecrypt}};
+constexpr Word kKeyLengths[] = {{"single", calc::kSingle}, {"double", calc::kDouble},
+                                {"triple", calc::kTriple}};
+// clang-format on
+
+// The selection that the row's word in `column` names; `fallback` when the file has no
+// such column. An unknown word is the row's fault.
+template <std::size_t N>
+int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::string_view column,
+           const Word (&words)[N], int fallback, std::string& fault) {
+  if (!file.HasColumn(column)) return fallback;
+  const std::string word = file.Field(fields, column);
+  const std::string lower = Lower(Trimmed(word));
+  for (const Word& known : words)
+    if (known.word == lower) return known.value;
+  if (fault.empty()) fault = "unknown " + std::string(column) + " '" + word + "'";
+  return fallback;
+}
+
+}  // namespace
+
+bool CheckFile::NextLine() {
+  while (lines_.Next(line_, kLineLimit)) {
+    const std::string_view content = Trimmed(line_);
+    if (!content.empty() && content[0] != '#') return true;
+  }
+  fault_ = lines_.Fault();
+  return false;
+}
+
+bool CheckFile::ReadHeader() {
+  if (!NextLine()) {
+    if (fault_.empty()) fault_ = "no header row";
+    return false;
+  }
+  const std::string where = "the header row (line " + std::to_string(LineNumber()) + ")";
+  std::vector<std::string> header;
+  SplitTabs(line_, header);
+  columns_.clear();
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::string name = Lower(Trimmed(header[i]));
+    if (name.empty()) continue;
+    if (!columns_.emplace(name, i).second) {
+      fault_ = where + " names the column '" + name + "' twice";
+      return false;
+    }
+  }
+  for (const char* needed : {"key", "data", "result"}) {
+    if (!HasColumn(needed)) {
+      fault_ = where + " has no column '" + needed + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CheckFile::NextRow(std::vector<std::string>& fields) {
+  if (!NextLine()) return false;
+  SplitTabs(line_, fields);
+  return true;
+}
+
+std::string CheckFile::Field(const std::vector<std::string>& fields, std::string_view column,
+                             std::string_view fallback) const {
+  const auto found = columns_.find(column);
+  if (found == columns_.end()) return std::string(fallback);
+  return found->second < fields.size() ? fields[found->second] : "";
+}
+
+RowCase Interpret(const CheckFile& file, const std::vector<std::string>& fields,
+                  const RowDefaults& defaults) {
+  RowCase row;
+  row.key = CleanHex(file.Field(fields, "key"));
+  row.data = CleanHex(file.Field(fields, "data"));
+  row.expected = CleanHex(file.Field(fields, "result"));
+  row.iv = CleanHex(file.Field(fields, "iv", defaults.iv));
+  row.method = Choose(file, fields, "mode", kModes, defaults.method, row.fault);
+  row.action = Choose(file, fields, "direction", kDirections, defaults.action, row.fault);
+  const int keyLength = defaults.keyLength.value_or(
+      calc::KeyLengthFor(row.key.size()).value_or(calc::kDouble));
+  row.keyLength = Choose(file, fields, "keylength", kKeyLengths, keyLength, row.fault);
+  return row;
+}
+
+}  // namespace cli

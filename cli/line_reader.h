@@ -1,0 +1,56 @@
+// Lines of a byte source (a file, standard input, or bytes in memory) read through one
+// buffer. LF or CR LF ends a line; a leading UTF-8 byte-order mark is passed over, as
+// spreadsheet programs write one; a source that starts as UTF-16 or UTF-32 is refused by
+// name. A line longer than the caller's limit is refused rather than held, so that memory
+// stays flat whatever the source, /dev/zero included.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+class LineReader {
+ public:
+  static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+  // The lines of the open descriptor `fd`, which the reader does not close.
+  explicit LineReader(int fd, std::size_t bufferSize = 1 << 16);
+  // Standard input's reader, shared by all that read it: a key file given as "-" takes its
+  // first line, and the data lines after it are left for the calculation.
+  static LineReader& StandardInput();
+  // The lines of `text`, handed over `bufferSize` bytes at a time as a file's would be.
+  static LineReader OfText(std::string_view text, std::size_t bufferSize = 1 << 16);
+
+  // The next line, without its line end, into `line`. False at the end of the source, and
+  // on a fault: a failed read, a line longer than `limit` characters, a foreign encoding;
+  // then Fault() says which, and every later call is false too.
+  bool Next(std::string& line, std::size_t limit = kNoLimit);
+  // Empty after a clean end; else the fault as a person reads it ("Is a directory", "line 3
+  // is longer than 256 characters", "UTF-16 is not supported; save the file as UTF-8").
+  const std::string& Fault() const { return fault_; }
+  // The number of the line that Next gave last, counted from 1 (or of the faulty one).
+  std::size_t LineNumber() const { return lineNumber_; }
+  // True when bytes already read wait to be given as lines: the next Next will not block.
+  bool Waiting() const { return begin_ < end_ || memory_.size() > 0; }
+
+ private:
+  LineReader(int fd, std::string_view memory, std::size_t bufferSize);
+  // Reads more into the buffer: false at the end of the source or on a failed read.
+  bool Fill();
+  // At the source's start: passes over a UTF-8 byte-order mark, refuses UTF-16 and -32.
+  bool CheckEncoding();
+
+  int fd_;
+  std::string_view memory_;  // what an in-memory source has not handed over yet
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool started_ = false, ended_ = false;
+  std::size_t lineNumber_ = 0;
+  std::string fault_;
+};
+
+}  // namespace cli

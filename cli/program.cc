@@ -1,0 +1,41 @@
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/output.h"
+#include "cli/system.h"
+#include "des/des.h"
+
+namespace cli {
+
+int Main(const std::vector<std::string>& words) {
+  sys::PrepareStandardStreams();
+  const std::vector<const CommandInfo*> commands = {&Calculation().info, &Kcv().info,
+                                                    &Parity().info,      &Combine().info,
+                                                    &Check().info,       &Trace().info};
+  const std::vector<const Command*> runs = {&Calculation(), &Kcv(),   &Parity(),
+                                            &Combine(),     &Check(), &Trace()};
+  const std::optional<Arguments> arguments = Parse(words, commands);
+  if (!arguments) return kUsage;
+  Output& out = Output::Standard();
+  int status = kSuccess;
+  if (arguments->Has(Opt::kHelp)) {
+    const std::string help = HelpText(*arguments->command, commands);
+    for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
+      end = help.find('\n', at);
+      out.Line(std::string_view(help).substr(at, end - at));
+    }
+  } else if (arguments->Has(Opt::kVersion)) {
+    out.Line(std::string(kProgram) + " " BLOCKWRIGHT_VERSION);
+    out.Line("engine: " + std::string(des::EnginePath()));
+  } else {
+    for (const Command* command : runs)
+      if (&command->info == arguments->command) status = command->run(*arguments);
+  }
+  // The output's last writes are checked too: a full disk shows only here for a short run.
+  return out.Flush() ? status : kUsage;
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+// What the command line needs of the operating system, the same on POSIX and on Windows:
+// the standard streams made ready, files opened by their names, and raw reads and writes
+// whose failures keep the system's reason.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli::sys {
+
+// The descriptors of standard input and output.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+// The line end of standard output: CR LF on Windows, whose standard output is written as
+// bytes (binary mode), LF elsewhere.
+#if defined(_WIN32)
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+// Called once, first. Standard input and output become byte streams (on Windows, text mode
+// would end the input at a Ctrl-Z byte and rewrite line ends). A standard stream that the
+// caller closed gets a stand-in, so that no file the tool opens later takes its number,
+// and every read or write on it still fails as on the closed stream.
+void PrepareStandardStreams();
+
+// A file opened for reading by its name (UTF-8): its descriptor, or -1 with errno set.
+int OpenForReading(const std::string& path);
+
+// True when the open descriptor `fd` is the very file of standard input: /dev/stdin or
+// /dev/fd/0 opened by name, which must be read through standard input's own buffer.
+bool IsStandardInput(int fd);
+
+// The bytes read into `into`, 0 at the end, -1 with errno set.
+long Read(int fd, char* into, std::size_t size);
+
+// Writes all of `data`: 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view data);
+
+void Close(int fd);
+
+#if defined(_WIN32)
+// The program's arguments after its name, from wmain's UTF-16 into UTF-8.
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
+#endif
+
+// The system's text for an errno value ("No such file or directory").
+std::string Reason(int error);
+
+}  // namespace cli::sys

@@ -1,0 +1,66 @@
+// The Windows side: arguments and file names in Unicode (UTF-16 from the system, UTF-8
+// inside the tool), and the standard streams in binary mode.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/system.h"
+
+namespace cli::sys {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+}  // namespace
+
+std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), size, nullptr, nullptr);
+    words.push_back(word);
+  }
+  return words;
+}
+
+void PrepareStandardStreams() {
+  _setmode(kStandardInput, _O_BINARY);
+  _setmode(kStandardOutput, _O_BINARY);
+}
+
+int OpenForReading(const std::string& path) {
+  return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+bool IsStandardInput(int) { return false; }  // no /dev/stdin: "-" names standard input
+
+long Read(int fd, char* into, std::size_t size) {
+  const unsigned chunk = size > 1u << 30 ? 1u << 30 : static_cast<unsigned>(size);
+  return _read(fd, into, chunk);
+}
+
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const unsigned chunk = data.size() > 1u << 30 ? 1u << 30 : static_cast<unsigned>(data.size());
+    const int wrote = _write(fd, data.data(), chunk);
+    if (wrote < 0) return errno;
+    data.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
+void Close(int fd) { _close(fd); }
+
+std::string Reason(int error) { return std::strerror(error); }
+
+}  // namespace cli::sys
