@@ -43,6 +43,9 @@ inline std::string Slurp(const std::string& path) {
   return content;
 }
 
+// The tool as a shell command.
+inline const std::string kCli = BLOCKWRIGHT_CLI_COMMAND;
+
 class CommandLine : public testing::Test {
  protected:
   void SetUp() override {
@@ -67,6 +70,15 @@ class CommandLine : public testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }
 
+  // Runs `script` with sh (kCli in it is the tool): what it writes, and its status.
+  Result Shell(const std::string& script) {
+    const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+    const std::string command =
+        "sh -c '" + Quoted(script) + "' >'" + out + "' 2>'" + err + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
   void ExpectRuns(const std::vector<Expectation>& cases) {
     for (const auto& c : cases) {
       const Result run = Cli(c.arguments);
@@ -81,10 +93,19 @@ class CommandLine : public testing::Test {
   }
 
   std::string dir_;
+
+ private:
+  // `text` inside single quotes of sh.
+  static std::string Quoted(const std::string& text) {
+    std::string quoted;
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted;
+  }
 };
 
 }  // namespace clitest
 
 using clitest::CommandLine;
 using clitest::Expectation;
+using clitest::kCli;
 using clitest::Result;

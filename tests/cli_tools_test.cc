@@ -72,7 +72,7 @@ TEST_F(CommandLine, Parity) {
   }
   EXPECT_EQ(Cli("parity --fix -k 0123456789ABCDEE").out, "0123456789ABCDEF\n");  // the low bit
   const Result unfit = Cli("parity -k 0123456789ABCDE");
-  EXPECT_EQ(unfit.status, 2);
+  EXPECT_EQ(unfit.status, 1);
   EXPECT_EQ(unfit.err.rfind("blockwright-cli: error: Please properly define field Key.", 0), 0u);
 }
 
@@ -106,18 +106,20 @@ TEST_F(CommandLine, CombineComponents) {
   EXPECT_NE(run.out.find("key          " + k3 + "  KCV "), std::string::npos) << run.out;
 
   struct Bad {
-    std::string arguments, err;
+    std::string arguments;
+    int status;
+    std::string err;
   } const bad[] = {
-      {"combine " + c1 + " 0123456789ABCDEF",
+      {"combine " + c1 + " 0123456789ABCDEF", 1,
        "blockwright-cli: error: component 2 has 16 digits, component 1 has 32: components must "
        "be of equal length\n"},
-      {"combine " + c1 + " 1032547698BADCFE0123456789ABCDEG",
+      {"combine " + c1 + " 1032547698BADCFE0123456789ABCDEG", 1,
        "blockwright-cli: error: component 2 is not 16, 32 or 48 hex digits\n"},
-      {"combine " + c1, "blockwright-cli: error: combine takes two or more components\n"},
+      {"combine " + c1, 2, "blockwright-cli: error: combine takes two or more components\n"},
   };
   for (const auto& x : bad) {
     run = Cli(x.arguments);
-    EXPECT_EQ(run.status, 2) << x.arguments;
+    EXPECT_EQ(run.status, x.status) << x.arguments;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, x.err);
   }
@@ -139,10 +141,10 @@ TEST_F(CommandLine, KnownAnswerFiles) {
                                 "85E813540F0AB405\t133457799BBCDFF1\tencrypt\t0123\n");
   run = Cli("check '" + file + "'");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "FAIL " + file + " row 4: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
-                         "FAIL " + file + " row 5: unknown direction 'sideways'\n" + "FAIL " +
-                         file +
-                         " row 6: expected 85E813540F0AB405, got error: Please properly define "
+  // FAIL lines name the file's line.
+  EXPECT_EQ(run.out, "FAIL " + file + ":5: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
+                         "FAIL " + file + ":6: unknown direction 'sideways'\n" + "FAIL " + file +
+                         ":7: expected 85E813540F0AB405, got error: Please properly define "
                          "field Data.\n" +
                          "2 passed, 3 failed\n");
 
@@ -156,10 +158,12 @@ TEST_F(CommandLine, KnownAnswerFiles) {
 
   run = Cli("check '" + File("nokey.tsv", "data\tresult\n00\t00\n") + "'");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("the header row has no column 'key'"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the header row (line 1) has no column 'key'"), std::string::npos) << run.err;
   run = Cli("check '" + dir_ + "/missing.tsv'");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("blockwright-cli: error: cannot read the known-answer file", 0), 0u);
+  EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + dir_ +
+                         "/missing.tsv: No such file or directory\n");
+  EXPECT_EQ(run.out, "0 passed, 0 failed\n");
 }
 
 // The values a trace prints for each label, as bits without spaces, in order.
@@ -218,7 +222,7 @@ TEST_F(CommandLine, TraceEndsWhereTheCalculationDoes) {
     }
   }
   const Result two = Cli("trace -k 133457799BBCDFF1 0123456789ABCDEF0123456789ABCDEF");
-  EXPECT_EQ(two.status, 2);
+  EXPECT_EQ(two.status, 1);  // unfit data, as in a calculation
   EXPECT_EQ(two.err, "blockwright-cli: error: trace takes one block of 16 hex digits\n");
 }
 

@@ -8,7 +8,7 @@ for page in "$pages"/blockwright.1 "$pages"/blockwright-cli.1; do
   warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
   if [ -n "$warnings" ]; then echo "$page: $warnings" >&2; status=1; fi
 done
-subcommands=$("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 { print $1 }')
+subcommands=$("$cli" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
 [ -n "$subcommands" ] || { echo "no subcommands in the help" >&2; exit 1; }
 for sub in $subcommands; do
   if ! grep -qx "\.B $sub" "$pages/blockwright-cli.1"; then
