@@ -111,7 +111,8 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
     const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
     const std::string_view word = text.substr(at, end - at);
     if (!line.empty() && indent + line.size() + 1 + word.size() > width) endLine();
-    line += (line.empty() ? "" : " ") + std::string(word);
+    if (!line.empty()) line += ' ';
+    line += word;
     at = end < text.size() && text[end] == ' ' ? end + 1 : end;
   }
   if (!line.empty()) endLine();
@@ -129,7 +130,9 @@ std::string CommandName(const CommandInfo& command) {
 }
 
 std::string HelpCommand(const CommandInfo& command) {
-  return std::string(kProgram) + " help" + (command.name.empty() ? "" : " " + std::string(command.name));
+  std::string help = std::string(kProgram) + " help";
+  if (!command.name.empty()) help.append(" ").append(command.name);
+  return help;
 }
 
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -235,13 +238,16 @@ std::optional<Arguments> Parse(const std::vector<std::string>& words,
 
 std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands) {
   const std::string program(kProgram);
-  std::string text = "Usage: " + program + (command.name.empty() ? "" : " " + std::string(command.name)) +
-                     " [OPTIONS]" + (command.operands.empty() ? "" : " " + std::string(command.operands)) +
-                     "\n";
+  std::string text = "Usage: " + program;
+  if (!command.name.empty()) text.append(" ").append(command.name);
+  text += " [OPTIONS]";
+  if (!command.operands.empty()) text.append(" ").append(command.operands);
+  text += '\n';
   if (command.name.empty()) text += "       " + program + " COMMAND [OPTIONS] ...\n";
   std::string summary(command.summary);
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
-  text += "\n" + Wrapped(summary + ". " + std::string(command.description), 0);
+  text += '\n';
+  text += Wrapped(summary + ". " + std::string(command.description), 0);
 
   std::vector<Opt> options = command.options;
   options.push_back(Opt::kHelp);
@@ -250,7 +256,8 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   for (const Opt option : options) {
     const OptionInfo& info = InfoOf(option);
     std::string names = info.shortName != '\0' ? std::string("-") + info.shortName + ", " : "    ";
-    names += NameOf(option) + (info.value.empty() ? "" : " " + std::string(info.value));
+    names += NameOf(option);
+    if (!info.value.empty()) names.append(" ").append(info.value);
     left.push_back(names);
   }
   std::size_t column = 0;
@@ -273,7 +280,8 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
     }
     text += "  help      the help of the program, or of one command: help COMMAND\n";
   }
-  text += "\n" + Wrapped("Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
+  text += '\n';
+  text += Wrapped("Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
                          "parity); 2 a usage error, or a file or stream that could not be read or "
                          "written.",
                          0);

@@ -53,7 +53,15 @@ int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const unsigned chunk = data.size() > 1u << 30 ? 1u << 30 : static_cast<unsigned>(data.size());
     const int wrote = _write(fd, data.data(), chunk);
-    if (wrote < 0) return errno;
+    if (wrote < 0) {
+      // A pipe whose reader has gone fails with "the pipe is being closed" on Windows and
+      // "no process is on the other end" under Wine, both of which the C library calls
+      // EINVAL: what POSIX calls EPIPE.
+      const unsigned long system = _doserrno;
+      const bool closedPipe = system == ERROR_NO_DATA || system == ERROR_PIPE_NOT_CONNECTED ||
+                              system == ERROR_BROKEN_PIPE;
+      return closedPipe ? EPIPE : errno;
+    }
     data.remove_prefix(static_cast<std::size_t>(wrote));
   }
   return 0;

@@ -105,7 +105,9 @@ TEST_F(CommandLine, AFailedWriteIsAnError) {
     std::string first;
     std::getline(lines, first);
     EXPECT_EQ(first, kWriteFault + c.reason) << c.name << "\n" << run.err;
-    if (std::string(c.name) == "a closed pipe") EXPECT_EQ(run.err.substr(first.size()), "\nstatus 2\n");
+    if (std::string(c.name) == "a closed pipe") {
+      EXPECT_EQ(run.err.substr(first.size()), "\nstatus 2\n");
+    }
   }
 }
 
