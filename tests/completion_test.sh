@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The bash completion of blockwright-cli offers the subcommands, each one's own options,
-# and files where a file is wanted.
+# The bash completion of blockwright-cli offers the commands where the first operand goes,
+# each command's own options, and files where a file is wanted, also after --key-file=.
 set -euo pipefail
 source "$1"
 cd "$(mktemp -d)"
@@ -13,17 +13,35 @@ complete_line() {  # the completions of the last word of "$@"
   _blockwright_cli
   echo "${COMPREPLY[*]}"
 }
-expect() {  # expect WANTED GOT
-  if [ "$1" != "$2" ]; then echo "wanted '$1', got '$2'" >&2; exit 1; fi
+failures=0
+expect() {  # expect WANTED WORDS...
+  local wanted=$1 got
+  shift
+  got=$(complete_line "$@")
+  if [ "$wanted" != "$got" ]; then echo "$*: wanted '$wanted', got '$got'" >&2; failures=$((failures + 1)); fi
 }
 
-expect "kcv parity combine check trace" "$(complete_line blockwright-cli '')"
-expect "combine check" "$(complete_line blockwright-cli c)"
-expect "--fix" "$(complete_line blockwright-cli parity --f)"
-expect "--digits" "$(complete_line blockwright-cli kcv --di)"
-expect "--iv" "$(complete_line blockwright-cli trace --i)"
-expect "--single" "$(complete_line blockwright-cli --si)"
-expect "vectors.tsv" "$(complete_line blockwright-cli check v)"
-expect "vectors.tsv" "$(complete_line blockwright-cli kcv --key-file v)"
-expect "" "$(complete_line blockwright-cli kcv --cb)"
-echo "completion: all cases pass"
+cli=blockwright-cli
+expect "kcv parity combine check trace help" $cli ''
+expect "combine check" $cli c
+expect "kcv" $cli --single k                       # options may come before the command
+expect "kcv" $cli -k 0123456789ABCDEF k            # past an option's value
+expect "" $cli 0000000000000000 k                  # after data, no command
+expect "--fix" $cli parity --f
+expect "--digits" $cli kcv --di
+expect "--iv" $cli trace --i
+expect "--single" $cli --si
+expect "--digits" $cli --di                         # before the command: any command's
+expect "" $cli kcv --cb
+expect "vectors.tsv" $cli check v
+expect "vectors.tsv" $cli --cbc check v
+expect "vectors.tsv" $cli kcv --key-file v
+expect "--key-file=vectors.tsv" $cli kcv --key-file=v  # without "=" among the word breaks
+expect "vectors.tsv" $cli kcv --key-file = v        # with it, as bash splits by default
+expect "vectors.tsv" $cli kcv --key-file =
+expect "" $cli kcv -k ''
+expect "" $cli --digits=
+expect "kcv parity combine check trace" $cli help ''
+expect "" $cli help kcv ''
+[ $failures -eq 0 ] && echo "completion: all cases pass"
+exit $failures
