@@ -60,10 +60,12 @@ bool Showable(std::string_view word) {
   return !(word.size() >= 8 && std::all_of(word.begin(), word.end(), IsHexDigit));
 }
 
-// A first operand that was meant as a command: a word with a letter that is not hex. A
-// word of hex digits alone is data, which the calculation judges.
+// A first operand that was meant as a command: a word of small letters, as commands are
+// named, with one that is not hex. Hex digits alone, or capitals, are data, which the
+// calculation judges.
 bool LooksLikeCommand(std::string_view word) {
-  return Showable(word) && !std::all_of(word.begin(), word.end(), IsHexDigit);
+  return Showable(word) && word[0] >= 'a' && word[0] <= 'z' &&
+         !std::all_of(word.begin(), word.end(), IsHexDigit);
 }
 
 std::optional<Arguments> Usage(const std::string& text, const CommandInfo& command) {
