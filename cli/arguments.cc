@@ -89,10 +89,14 @@ std::string UnknownCommand(std::string_view word, const std::vector<const Comman
     return Distance(word, a) < Distance(word, b);
   });
   const std::size_t distance = Distance(word, *nearest);
-  if (distance <= 2 && distance < word.size()) return text + "; did you mean " + std::string(*nearest) + "?";
+  if (distance <= 2 && distance < word.size())
+    return text + "; did you mean " + std::string(*nearest) + "?";
   text += "; the commands are ";
   for (std::size_t i = 0; i < names.size(); ++i)
-    text += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    text += std::string(i == 0                  ? ""
+                        : i + 1 == names.size() ? " and "
+                                                : ", ") +
+            std::string(names[i]);
   return text;
 }
 
@@ -188,23 +192,29 @@ std::optional<Arguments> Parse(const std::vector<std::string>& words,
     std::optional<std::string> value;
     if (isLong && equals != std::string::npos) value = word.substr(equals + 1);
     if (!isLong && word.size() > 2) value = word.substr(2);
-    const OptionInfo* info = isLong ? ByLongName(std::string_view(name).substr(2)) : ByShortName(word[1]);
+    const OptionInfo* info =
+        isLong ? ByLongName(std::string_view(name).substr(2)) : ByShortName(word[1]);
     if (info == nullptr) {
       const bool shown = isLong ? Showable(std::string_view(name).substr(2)) : IsLetter(word[1]);
-      return Usage(shown ? "unknown option " + name : "an unknown option, not shown: it looks like a value",
-                   *args.command);
+      return Usage(
+          shown ? "unknown option " + name : "an unknown option, not shown: it looks like a value",
+          *args.command);
     }
     if (info->value.empty() && value) return Usage(name + " takes no value", *args.command);
     if (!info->value.empty() && !value) {
-      const bool next = i + 1 < words.size() && !(words[i + 1].size() > 1 && words[i + 1][0] == '-');
+      const bool next =
+          i + 1 < words.size() && !(words[i + 1].size() > 1 && words[i + 1][0] == '-');
       if (!next) return Usage(name + " needs a value: " + std::string(info->value), *args.command);
       value = words[++i];
     }
     const std::size_t index = IndexOf(info->id);
-    if (args.given[index] && !info->value.empty()) return Usage(name + " is given twice", *args.command);
+    if (args.given[index] && !info->value.empty())
+      return Usage(name + " is given twice", *args.command);
     for (const OptionInfo& other : kOptions) {
-      if (info->group != 0 && other.group == info->group && other.id != info->id && args.Has(other.id))
-        return Usage(spelled[IndexOf(other.id)] + " and " + name + " exclude each other", *args.command);
+      if (info->group != 0 && other.group == info->group && other.id != info->id &&
+          args.Has(other.id))
+        return Usage(spelled[IndexOf(other.id)] + " and " + name + " exclude each other",
+                     *args.command);
     }
     args.given.set(index);
     spelled[index] = name;
@@ -247,7 +257,8 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   text += '\n';
   if (command.name.empty()) text += "       " + program + " COMMAND [OPTIONS] ...\n";
   std::string summary(command.summary);
-  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
+    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
   text += '\n';
   text += Wrapped(summary + ". " + std::string(command.description), 0);
 
@@ -269,7 +280,8 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   for (std::size_t i = 0; i < options.size(); ++i) {
     const bool isDefault =
         std::count(command.defaults.begin(), command.defaults.end(), options[i]) > 0;
-    const std::string help = std::string(InfoOf(options[i]).help) + (isDefault ? " (the default)" : "");
+    const std::string help =
+        std::string(InfoOf(options[i]).help) + (isDefault ? " (the default)" : "");
     const std::string body = Wrapped(help, column);
     text += "  " + left[i] + body.substr(2 + left[i].size());
   }
@@ -283,10 +295,11 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
     text += "  help      the help of the program, or of one command: help COMMAND\n";
   }
   text += '\n';
-  text += Wrapped("Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
-                         "parity); 2 a usage error, or a file or stream that could not be read or "
-                         "written.",
-                         0);
+  text += Wrapped(
+      "Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
+      "parity); 2 a usage error, or a file or stream that could not be read or "
+      "written.",
+      0);
   return text;
 }
 

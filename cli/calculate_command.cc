@@ -30,7 +30,8 @@ class Calculator {
     CleanHexInPlace(data);
     const calc::CalcOutcome outcome =
         calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
-    if (!outcome.messages.empty()) reporter_.Report(outcome, line ? "line " + std::to_string(line) : "");
+    if (!outcome.messages.empty())
+      reporter_.Report(outcome, line ? "line " + std::to_string(line) : "");
     Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }
@@ -81,13 +82,7 @@ const Command& Calculation() {
       {"",
        "Encrypts or decrypts hex data with DES or triple DES (EDE), ECB or CBC, one block of 16 "
        "hex digits at a time",
-       "[DATA ...]",
-       0,
-       SIZE_MAX,
-       "",
-       {Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kEcb,
-        Opt::kCbc, Opt::kIv, Opt::kKey, Opt::kKeyFile},
-       {Opt::kEncrypt, Opt::kDouble, Opt::kEcb},
+       "[DATA ...]", 0, SIZE_MAX, "", kCalculationOptions, kCalculationDefaults,
        "Each DATA argument is one calculation; without DATA, each line of standard input is "
        "one. Each gives one line on standard output, empty when it stops, so that results stay "
        "in line with their inputs; messages go to standard error. Hex may be written with "

@@ -51,12 +51,14 @@ bool LineReader::Fill() {
 bool LineReader::CheckEncoding() {
   started_ = true;
   // Four bytes tell the marks apart; a short first line that a person typed is not waited on.
-  while (end_ - begin_ < 4 && std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) == nullptr &&
-         Fill()) {
+  while (end_ - begin_ < 4 &&
+         std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) == nullptr && Fill()) {
   }
   if (!fault_.empty()) return false;
   const std::string_view start(buffer_.data() + begin_, end_ - begin_);
-  const auto startsWith = [&](std::string_view mark) { return start.substr(0, mark.size()) == mark; };
+  const auto startsWith = [&](std::string_view mark) {
+    return start.substr(0, mark.size()) == mark;
+  };
   if (startsWith("\xEF\xBB\xBF")) {
     begin_ += 3;
   } else if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv)) {

@@ -11,5 +11,7 @@
 // The wide entry point: arguments, file names among them, in Unicode whatever the code page.
 int wmain(int argc, wchar_t** argv) { return cli::Main(cli::sys::Utf8Arguments(argc, argv)); }
 #else
-int main(int argc, char** argv) { return cli::Main(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  return cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

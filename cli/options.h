@@ -4,10 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 
 namespace cli {
+
+// The options of a calculation, which trace takes too, and the ones that hold when none of
+// their group is given.
+inline const std::vector<Opt> kCalculationOptions = {
+    Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple,
+    Opt::kEcb,     Opt::kCbc,     Opt::kIv,     Opt::kKey,    Opt::kKeyFile};
+inline const std::vector<Opt> kCalculationDefaults = {Opt::kEncrypt, Opt::kDouble, Opt::kEcb};
 
 int ActionOf(const Arguments& arguments);
 // The key-length selection given, if any.

@@ -14,14 +14,16 @@ void PrepareStandardStreams() {
   // standard input, or writing one for standard output, fails with EBADF as the closed one
   // did. In order, so that open() gives each the lowest free number, its own.
   for (const int fd : {0, 1, 2}) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
   }
 }
 
 int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 bool IsStandardInput(int fd) {
-  struct stat file {}, input {};
+  struct stat file {
+  }, input{};
   return fstat(fd, &file) == 0 && fstat(kStandardInput, &input) == 0 &&
          file.st_dev == input.st_dev && file.st_ino == input.st_ino;
 }

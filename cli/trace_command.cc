@@ -150,15 +150,8 @@ int Run(const Arguments& arguments) {
 
 const Command& Trace() {
   static const Command command{
-      {"trace",
-       "one block through the cipher, round by round",
-       "DATA",
-       1,
-       1,
-       "trace takes one DATA: a block of 16 hex digits",
-       {Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kEcb,
-        Opt::kCbc, Opt::kIv, Opt::kKey, Opt::kKeyFile},
-       {Opt::kEncrypt, Opt::kDouble, Opt::kEcb},
+      {"trace", "one block through the cipher, round by round", "DATA", 1, 1,
+       "trace takes one DATA: a block of 16 hex digits", kCalculationOptions, kCalculationDefaults,
        "One block of 16 hex digits through the cipher, step by step: each key through PC-1, "
        "C0 and D0, K1-K16; each pass's input, IP, L and R after every round, and the final "
        "permutation. Takes the options of a calculation."},

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t kept = 0;
   for (const char c : text) kept += c != ' ' && c != ':';
   const std::string_view start = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-  const bool prefixed = start.size() >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X');
+  const bool prefixed =
+      start.size() >= 2 && start[0] == '0' && (start[1] == 'x' || start[1] == 'X');
   FUZZ_CHECK(cleaned.size() == kept - (prefixed ? 2 : 0));
   for (const char c : cleaned) FUZZ_CHECK(c != ' ' && c != ':' && !(c >= 'a' && c <= 'z'));
   return 0;

@@ -59,7 +59,8 @@ TEST_F(CommandLine, AnOptionTheCommandCannotUseIsNamed) {
       {"--cbc kcv -k " + kKey1, "--cbc does not apply to kcv (see blockwright-cli help kcv)"},
       {"--fix -k " + kKey1 + " " + kZeros,
        "--fix does not apply to a calculation (see blockwright-cli help)"},
-      {"-k " + kKey1 + " check " + file, "-k does not apply to check (see blockwright-cli help check)"},
+      {"-k " + kKey1 + " check " + file,
+       "-k does not apply to check (see blockwright-cli help check)"},
       {"combine --single " + kKey1 + " " + kKey1,
        "--single does not apply to combine (see blockwright-cli help combine)"},
       {"parity --digits 4 -k " + kKey1,
@@ -118,19 +119,20 @@ TEST_F(CommandLine, AFailedReadIsAnError) {
     const char* name;
     std::string script, err;
   } cases[] = {
-      {"a calculation", kCli + key + " <&-", "cannot read standard input: "},
-      {"combine", kCli + " combine <&-", "cannot read standard input: "},
-      {"the key file -", kCli + " --key-file - " + kZeros + " <&-", "cannot read the key file: "},
-      {"check -", kCli + " check - <&-", "(standard input): "},
+    {"a calculation", kCli + key + " <&-", "cannot read standard input: "},
+    {"combine", kCli + " combine <&-", "cannot read standard input: "},
+    {"the key file -", kCli + " --key-file - " + kZeros + " <&-", "cannot read the key file: "},
+    {"check -", kCli + " check - <&-", "(standard input): "},
 #if !defined(BLOCKWRIGHT_CLI_WINDOWS)
-      {"a folder as standard input", kCli + key + " <'" + dir_ + "'",
-       "cannot read standard input: Is a directory"},
+    {"a folder as standard input", kCli + key + " <'" + dir_ + "'",
+     "cannot read standard input: Is a directory"},
 #endif
   };
   for (const auto& c : cases) {
     const Result run = Shell(c.script);
     EXPECT_EQ(run.status, 2) << c.name;
-    EXPECT_EQ(run.err.rfind("blockwright-cli: error: " + c.err, 0), 0u) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err.rfind("blockwright-cli: error: " + c.err, 0), 0u) << c.name << "\n"
+                                                                        << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << "\n" << run.err;
   }
   // Data given as arguments needs no standard input.
@@ -148,26 +150,26 @@ TEST_F(CommandLine, KeyFiles) {
     int status;
     std::string out, err;
   } const cases[] = {
-      {"- : the key, then the data lines", lines + kCli + " --single --key-file -", 0, both, ""},
-      {"--key-file=-", lines + kCli + " --single --key-file=-", 0, both, ""},
-      {"- with data arguments", lines + kCli + " --single --key-file - " + kZeros, 0,
-       kZerosUnderKey1 + "\n", ""},
+    {"- : the key, then the data lines", lines + kCli + " --single --key-file -", 0, both, ""},
+    {"--key-file=-", lines + kCli + " --single --key-file=-", 0, both, ""},
+    {"- with data arguments", lines + kCli + " --single --key-file - " + kZeros, 0,
+     kZerosUnderKey1 + "\n", ""},
 #if !defined(BLOCKWRIGHT_CLI_WINDOWS)
-      {"/dev/stdin, a pipe", lines + kCli + " --single --key-file /dev/stdin", 0, both, ""},
-      {"/dev/stdin, a file",
-       kCli + " --single --key-file /dev/stdin <'" +
-           File("input", kKey1 + "\n" + kZeros + "\n1111111111111111\n") + "'",
-       0, both, ""},
-      {"an endless file", kCli + " --key-file /dev/zero " + kZeros, 2, "", tooLong},
+    {"/dev/stdin, a pipe", lines + kCli + " --single --key-file /dev/stdin", 0, both, ""},
+    {"/dev/stdin, a file",
+     kCli + " --single --key-file /dev/stdin <'" +
+         File("input", kKey1 + "\n" + kZeros + "\n1111111111111111\n") + "'",
+     0, both, ""},
+    {"an endless file", kCli + " --key-file /dev/zero " + kZeros, 2, "", tooLong},
 #endif
-      {"a megabyte without a line end",
-       kCli + " --key-file '" + File("long", std::string(1 << 20, '0')) + "' " + kZeros, 2, "",
-       tooLong},
-      {"a byte-order mark",
-       kCli + " --single --key-file '" + File("bom", "\xEF\xBB\xBF" + kKey1 + "\r\n") + "' " + kZeros,
-       0, kZerosUnderKey1 + "\n", ""},
-      {"missing", kCli + " --key-file '" + dir_ + "/missing' " + kZeros, 2, "",
-       "blockwright-cli: error: cannot read the key file: No such file or directory\n"},
+    {"a megabyte without a line end",
+     kCli + " --key-file '" + File("long", std::string(1 << 20, '0')) + "' " + kZeros, 2, "",
+     tooLong},
+    {"a byte-order mark",
+     kCli + " --single --key-file '" + File("bom", "\xEF\xBB\xBF" + kKey1 + "\r\n") + "' " + kZeros,
+     0, kZerosUnderKey1 + "\n", ""},
+    {"missing", kCli + " --key-file '" + dir_ + "/missing' " + kZeros, 2, "",
+     "blockwright-cli: error: cannot read the key file: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const Result run = Shell(c.script);
@@ -201,14 +203,14 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "FAIL " + commented + ":8: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
                          "3 passed, 1 failed\n");
-  EXPECT_EQ(run.err,
-            "blockwright-cli: error: cannot read the known-answer file " + missing +
-                ": No such file or directory\n"
-                "blockwright-cli: error: " +
-                twice + ": the header row (line 1) names the column 'key' twice\n" +
-                "blockwright-cli: error: " + wide +
-                ": UTF-16 is not supported; save the file as UTF-8\n" + "blockwright-cli: error: " +
-                longLine + ": line 3 is longer than 65536 characters\n");
+  EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + missing +
+                         ": No such file or directory\n"
+                         "blockwright-cli: error: " +
+                         twice + ": the header row (line 1) names the column 'key' twice\n" +
+                         "blockwright-cli: error: " + wide +
+                         ": UTF-16 is not supported; save the file as UTF-8\n" +
+                         "blockwright-cli: error: " + longLine +
+                         ": line 3 is longer than 65536 characters\n");
 
   const Result fromInput = Cli("check -", "key\tdata\tresult\n" + kOneRow);
   EXPECT_EQ(fromInput.status, 0) << fromInput.err;
@@ -330,7 +332,10 @@ TEST_F(CommandLine, ExitStatuses) {
 // Lines of every platform's making, and names in any script.
 TEST_F(CommandLine, BytesAndNamesAsTheyAre) {
   // A Ctrl-Z byte is a foreign character of its line, not the end of the input.
-  Result run = Cli("--single -k " + kKey1, kZeros + "\n00000000\x1A" "0000000\n" + kZeros + "\n");
+  Result run = Cli("--single -k " + kKey1, kZeros +
+                                               "\n00000000\x1A"
+                                               "0000000\n" +
+                                               kZeros + "\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, kZerosUnderKey1 + "\n\n" + kZerosUnderKey1 + "\n");
 

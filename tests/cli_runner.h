@@ -37,7 +37,8 @@ inline std::string Slurp(const std::string& path) {
   text << file.rdbuf();
   std::string content = text.str();
 #if defined(BLOCKWRIGHT_CLI_WINDOWS)
-  for (std::size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at))
+  for (std::size_t at = content.find("\r\n"); at != std::string::npos;
+       at = content.find("\r\n", at))
     content.erase(at, 1);
 #endif
   return content;

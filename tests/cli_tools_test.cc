@@ -158,7 +158,8 @@ TEST_F(CommandLine, KnownAnswerFiles) {
 
   run = Cli("check '" + File("nokey.tsv", "data\tresult\n00\t00\n") + "'");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("the header row (line 1) has no column 'key'"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the header row (line 1) has no column 'key'"), std::string::npos)
+      << run.err;
   run = Cli("check '" + dir_ + "/missing.tsv'");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + dir_ +

@@ -1,11 +1,11 @@
 // The command line's line reader at every buffer size, against the lines split whole: line
 // ends, byte-order marks and limits fall across the reads as they may in a file or a pipe.
+#include "cli/line_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "cli/line_reader.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ TEST(LineReader, LinesAtEveryBufferSize) {
     std::vector<std::string> lines;
     std::string fault;
   } const cases[] = {
+      // clang-format off
       {"empty", "", unlimited, {}, ""},
       {"one line without an end", "abc", unlimited, {"abc"}, ""},
       {"LF and CR LF", "ab\r\ncd\nef\r\n", unlimited, {"ab", "cd", "ef"}, ""},
@@ -52,6 +53,7 @@ TEST(LineReader, LinesAtEveryBufferSize) {
       {"past the limit", "123\n123456\nnever\n", 5, {"123"}, "line 2 is longer than 5 characters"},
       {"past the limit without an end", "123456", 5, {}, "line 1 is longer than 5 characters"},
       {"a CR past the limit", "12345\r6\n", 5, {}, "line 1 is longer than 5 characters"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     for (const std::size_t size : {4, 5, 7, 64}) {
