@@ -1,7 +1,6 @@
 #include "cli/arguments.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "cli/messages.h"
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4;
 
 // clang-format off
-const OptionInfo kOptions[kOptionCount] = {
+constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kEncrypt, 'e', "encrypt", "", kActionGroup, "encrypt"},
     {Opt::kDecrypt, 'd', "decrypt", "", kActionGroup, "decrypt"},
     {Opt::kSingle, '\0', "single", "", kLengthGroup, "one key, K1: 16 digits"},
@@ -32,7 +31,15 @@ const OptionInfo kOptions[kOptionCount] = {
 };
 // clang-format on
 
-std::size_t IndexOf(Opt option) { return static_cast<std::size_t>(option); }
+constexpr std::size_t IndexOf(Opt option) { return static_cast<std::size_t>(option); }
+
+// Each option at its own index, which InfoOf relies on.
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < kOptionCount; ++i)
+    if (IndexOf(kOptions[i].id) != i) return false;
+  return true;
+}
+static_assert(InOrder(), "kOptions is in the order of Opt");
 
 const OptionInfo* ByLongName(std::string_view name) {
   for (const OptionInfo& info : kOptions)
@@ -68,11 +75,6 @@ bool LooksLikeCommand(std::string_view word) {
          !std::all_of(word.begin(), word.end(), IsHexDigit);
 }
 
-std::optional<Arguments> Usage(const std::string& text, const CommandInfo& command) {
-  Error(text + " (see " + HelpCommand(command) + ")");
-  return std::nullopt;
-}
-
 const CommandInfo* ByName(std::string_view name, const std::vector<const CommandInfo*>& commands) {
   for (const CommandInfo* command : commands)
     if (!command->name.empty() && command->name == name) return command;
@@ -92,11 +94,10 @@ std::string UnknownCommand(std::string_view word, const std::vector<const Comman
   if (distance <= 2 && distance < word.size())
     return text + "; did you mean " + std::string(*nearest) + "?";
   text += "; the commands are ";
-  for (std::size_t i = 0; i < names.size(); ++i)
-    text += std::string(i == 0                  ? ""
-                        : i + 1 == names.size() ? " and "
-                                                : ", ") +
-            std::string(names[i]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
   return text;
 }
 
@@ -157,35 +158,63 @@ std::size_t Distance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-std::optional<Arguments> Parse(const std::vector<std::string>& words,
-                               const std::vector<const CommandInfo*>& commands) {
-  Arguments args;
-  args.command = commands.front();
-  std::array<std::string, kOptionCount> spelled;  // each option as it was written
-  bool named = false, help = false, endOfOptions = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (!endOfOptions && word == "--") {
-      endOfOptions = true;
-      continue;
-    }
-    if (endOfOptions || word.size() < 2 || word[0] != '-') {
-      // An operand; the first one may name the command.
-      if (!named && !endOfOptions && args.operands.empty()) {
-        if (const CommandInfo* command = ByName(word, commands)) {
-          args.command = command;
-          named = true;
-          continue;
-        }
-        if (word == "help") {
-          help = named = true;
-          continue;
-        }
-        if (LooksLikeCommand(word)) return Usage(UnknownCommand(word, commands), *args.command);
+namespace {
+
+// One pass over the words: options wherever they are, the command at the first operand.
+class Parser {
+ public:
+  explicit Parser(const std::vector<const CommandInfo*>& commands) : commands_(commands) {
+    args_.command = commands.front();
+  }
+
+  std::optional<Arguments> Run(const std::vector<std::string>& words) {
+    bool endOfOptions = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string& word = words[i];
+      bool taken = true;
+      if (!endOfOptions && word == "--") {
+        endOfOptions = true;
+      } else if (endOfOptions || word.size() < 2 || word[0] != '-') {
+        taken = TakeOperand(word, endOfOptions);
+      } else {
+        taken = TakeOption(words, i);
       }
-      args.operands.push_back(word);
-      continue;
+      if (!taken) return std::nullopt;
     }
+    if (help_ && !TakeHelp()) return std::nullopt;
+    if (args_.Has(Opt::kHelp) || args_.Has(Opt::kVersion)) return args_;
+    if (!FitsTheCommand()) return std::nullopt;
+    return args_;
+  }
+
+ private:
+  // Says `text` with where to read more; false.
+  bool Fail(const std::string& text) const {
+    Error(text + " (see " + HelpCommand(*args_.command) + ")");
+    return false;
+  }
+
+  // An operand; the first one may name the command.
+  bool TakeOperand(const std::string& word, bool endOfOptions) {
+    if (!named_ && !endOfOptions && args_.operands.empty()) {
+      if (const CommandInfo* command = ByName(word, commands_)) {
+        args_.command = command;
+        named_ = true;
+        return true;
+      }
+      if (word == "help") {
+        help_ = named_ = true;
+        return true;
+      }
+      if (LooksLikeCommand(word)) return Fail(UnknownCommand(word, commands_));
+    }
+    args_.operands.push_back(word);
+    return true;
+  }
+
+  // The option at words[i], with its value attached ("--iv=HEX", "-kHEX") or the next word.
+  bool TakeOption(const std::vector<std::string>& words, std::size_t& i) {
+    const std::string& word = words[i];
     const bool isLong = word[1] == '-';
     const std::size_t equals = isLong ? word.find('=') : std::string::npos;
     const std::string name = isLong ? word.substr(0, equals) : word.substr(0, 2);
@@ -196,56 +225,71 @@ std::optional<Arguments> Parse(const std::vector<std::string>& words,
         isLong ? ByLongName(std::string_view(name).substr(2)) : ByShortName(word[1]);
     if (info == nullptr) {
       const bool shown = isLong ? Showable(std::string_view(name).substr(2)) : IsLetter(word[1]);
-      return Usage(
-          shown ? "unknown option " + name : "an unknown option, not shown: it looks like a value",
-          *args.command);
+      return Fail(shown ? "unknown option " + name
+                        : "an unknown option, not shown: it looks like a value");
     }
-    if (info->value.empty() && value) return Usage(name + " takes no value", *args.command);
+    if (info->value.empty() && value) return Fail(name + " takes no value");
     if (!info->value.empty() && !value) {
       const bool next =
           i + 1 < words.size() && !(words[i + 1].size() > 1 && words[i + 1][0] == '-');
-      if (!next) return Usage(name + " needs a value: " + std::string(info->value), *args.command);
+      if (!next) return Fail(name + " needs a value: " + std::string(info->value));
       value = words[++i];
     }
     const std::size_t index = IndexOf(info->id);
-    if (args.given[index] && !info->value.empty())
-      return Usage(name + " is given twice", *args.command);
+    if (args_.given[index] && !info->value.empty()) return Fail(name + " is given twice");
     for (const OptionInfo& other : kOptions) {
       if (info->group != 0 && other.group == info->group && other.id != info->id &&
-          args.Has(other.id))
-        return Usage(spelled[IndexOf(other.id)] + " and " + name + " exclude each other",
-                     *args.command);
+          args_.Has(other.id))
+        return Fail(spelled_[IndexOf(other.id)] + " and " + name + " exclude each other");
     }
-    args.given.set(index);
-    spelled[index] = name;
-    if (value) args.values[index] = *value;
+    args_.given.set(index);
+    spelled_[index] = name;
+    if (value) args_.values[index] = *value;
+    return true;
   }
 
-  if (help) {
-    if (args.operands.size() > 1) return Usage("help takes one command's name", *args.command);
-    if (!args.operands.empty()) {
-      const CommandInfo* command = ByName(args.operands[0], commands);
+  // "help [COMMAND]": --help of that command.
+  bool TakeHelp() {
+    std::vector<std::string>& operands = args_.operands;
+    if (operands.size() > 1) return Fail("help takes one command's name");
+    if (!operands.empty()) {
+      const CommandInfo* command = ByName(operands[0], commands_);
       if (command == nullptr) {
-        return Usage(LooksLikeCommand(args.operands[0]) ? UnknownCommand(args.operands[0], commands)
-                                                        : "help takes one command's name",
-                     *args.command);
+        return Fail(LooksLikeCommand(operands[0]) ? UnknownCommand(operands[0], commands_)
+                                                  : "help takes one command's name");
       }
-      args.command = command;
-      args.operands.clear();
+      args_.command = command;
+      operands.clear();
     }
-    args.given.set(IndexOf(Opt::kHelp));
+    args_.given.set(IndexOf(Opt::kHelp));
+    return true;
   }
-  if (args.Has(Opt::kHelp) || args.Has(Opt::kVersion)) return args;
 
-  const CommandInfo& command = *args.command;
-  for (const OptionInfo& info : kOptions) {
-    if (!args.Has(info.id) || std::count(command.options.begin(), command.options.end(), info.id))
-      continue;
-    return Usage(spelled[IndexOf(info.id)] + " does not apply to " + CommandName(command), command);
+  // Every option given is one the command takes, and its operands are as many as it takes.
+  bool FitsTheCommand() const {
+    const CommandInfo& command = *args_.command;
+    for (const OptionInfo& info : kOptions) {
+      if (args_.Has(info.id) &&
+          std::count(command.options.begin(), command.options.end(), info.id) == 0)
+        return Fail(spelled_[IndexOf(info.id)] + " does not apply to " + CommandName(command));
+    }
+    const std::size_t count = args_.operands.size();
+    if (count < command.minOperands || count > command.maxOperands)
+      return Fail(std::string(command.operandFault));
+    return true;
   }
-  if (args.operands.size() < command.minOperands || args.operands.size() > command.maxOperands)
-    return Usage(std::string(command.operandFault), command);
-  return args;
+
+  const std::vector<const CommandInfo*>& commands_;
+  Arguments args_;
+  std::array<std::string, kOptionCount> spelled_;  // each option as it was written
+  bool named_ = false, help_ = false;
+};
+
+}  // namespace
+
+std::optional<Arguments> Parse(const std::vector<std::string>& words,
+                               const std::vector<const CommandInfo*>& commands) {
+  return Parser(commands).Run(words);
 }
 
 std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands) {
