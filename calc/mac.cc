@@ -1,0 +1,86 @@
+#include "calc/mac.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "calc/selections.h"
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace calc {
+namespace {
+
+constexpr std::size_t kBlock = des::kBlockDigits;
+
+// `data` with zeros to a whole number of blocks.
+std::string WithZeros(std::string data) {
+  data.append((kBlock - data.size() % kBlock) % kBlock, '0');
+  return data;
+}
+
+std::string LengthBlock(std::size_t digits) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(digits) * 4;
+  std::string block(kBlock, '0');
+  for (std::size_t i = 0; i < kBlock; ++i)
+    block[i] = "0123456789ABCDEF"[(bits >> (60 - 4 * i)) & 15];
+  return block;
+}
+
+}  // namespace
+
+std::string PadForMac(std::string_view data, int padding) {
+  switch (padding) {
+    case 1:
+      return data.empty() ? std::string(kBlock, '0') : WithZeros(std::string(data));
+    case 2:
+      return WithZeros(std::string(data) + "80");
+    case 3:
+      return LengthBlock(data.size()) + WithZeros(std::string(data));
+    default:
+      return {};
+  }
+}
+
+CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
+                int padding, std::size_t digits, std::string_view iv) {
+  CalcOutcome outcome;
+  const auto stop = [&outcome](std::string_view text, MessageIcon icon) {
+    outcome.messages.push_back({std::string(text), icon});
+    return outcome;
+  };
+  if (data.size() % 2 != 0 || des::HexPrefixLength(data) != data.size())
+    return stop(kBadMacDataText, MessageIcon::kWarning);
+  if (algorithm != kMacAlgorithmCbc && algorithm != kMacAlgorithmRetail)
+    return stop(kBadMacAlgorithmText, MessageIcon::kError);
+  if (padding < 1 || padding > 3) return stop(kBadPaddingText, MessageIcon::kError);
+  const std::string padded = PadForMac(data, padding);
+  // The whole chain as Calculate runs it: its checks, its key and its messages.
+  KeyBuffers material;
+  outcome = Calculate(padded, key, kEncrypt, keyLength, kCbc, material.View(), iv);
+  if (!outcome.bCompleted) return outcome;
+  std::string last = outcome.strResult.substr(outcome.strResult.size() - kBlock);
+  if (algorithm == kMacAlgorithmRetail && keyLength != kSingle) {
+    // The chain under K1 up to the last block, which is then chained and encrypted with
+    // the triple algorithm: e(K3, d(K2, e(K1, x))) is X9.19's output transformation.
+    const std::string_view expanded(material.keyHex, 3 * kBlock);
+    std::string input = padded.substr(padded.size() - kBlock);
+    std::string chaining(iv);
+    if (padded.size() > kBlock) {
+      KeyBuffers single;
+      const CalcOutcome chain =
+          Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
+                    kSingle, kCbc, single.View(), iv);
+      if (!chain.bCompleted) return chain;
+      chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
+    }
+    if (!chaining.empty()) input = *des::XorHex(input, chaining);
+    KeyBuffers triple;
+    const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
+    if (!output.bCompleted) return output;
+    last = output.strResult;
+  }
+  outcome.strResult = last.substr(0, std::clamp(digits, kMinMacDigits, kMaxMacDigits));
+  return outcome;
+}
+
+}  // namespace calc

@@ -1,0 +1,44 @@
+// Message authentication codes of ISO/IEC 9797-1 on the calculator's engine: MAC
+// algorithm 1 (CBC-MAC, as FIPS 113 and ANSI X9.9 compute it) and MAC algorithm 3 (the
+// retail MAC of ANSI X9.19), with padding methods 1, 2 and 3. Window-free, like Calculate;
+// it never throws.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.h"
+
+namespace calc {
+
+inline constexpr int kMacAlgorithmCbc = 1;     // ISO/IEC 9797-1 MAC algorithm 1
+inline constexpr int kMacAlgorithmRetail = 3;  // ISO/IEC 9797-1 MAC algorithm 3
+
+inline constexpr std::size_t kMinMacDigits = 8;  // 32 bits, the least the standard allows
+inline constexpr std::size_t kMaxMacDigits = 16;
+
+inline constexpr std::string_view kBadMacDataText =
+    "Please define the data as hex digits in whole bytes.\t";
+inline constexpr std::string_view kBadMacAlgorithmText = "Undefinite MAC algorithm selected.\t";
+inline constexpr std::string_view kBadPaddingText = "Undefinite padding method selected.\t";
+
+// The data padded by ISO/IEC 9797-1 padding method 1 (zeros to a whole block, and a block
+// of zeros for empty data), 2 (an 80 byte, then zeros) or 3 (a block holding the data's
+// length in bits, then the data with zeros); none for another method. `data` is checked
+// hex of whole bytes.
+std::string PadForMac(std::string_view data, int padding);
+
+// The MAC of `data` (hex digits, an even number of them, possibly none) under `key`, used
+// as Calculate uses it under `keyLength` (Single K1, Double K1 K2 K1, Triple K1 K2 K3):
+// - algorithm 1: the last block of the CBC encryption of the padded data, from `iv`;
+// - algorithm 3: the CBC chain under K1 alone, its last block encrypted with the triple
+//   algorithm instead: d with K2 and e with K3 (K1 for a double-length key), as X9.19.
+// strResult holds the first `digits` (8 to 16) digits. The key's checks and messages are
+// Calculate's; data that is not whole bytes of hex stops it with kBadMacDataText, an
+// algorithm other than 1 or 3 with kBadMacAlgorithmText, a padding method other than 1-3
+// with kBadPaddingText.
+CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
+                int padding, std::size_t digits, std::string_view iv = {});
+
+}  // namespace calc

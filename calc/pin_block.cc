@@ -1,0 +1,111 @@
+#include "calc/pin_block.h"
+
+#include <algorithm>
+
+#include "calc/selections.h"
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace calc {
+namespace {
+
+constexpr std::size_t kBlock = des::kBlockDigits;
+
+bool IsDecimal(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsAToF(char c) { return c >= 'A' && c <= 'F'; }
+
+bool UsesPan(int format) { return format != 1; }
+
+// 0000 and the 12 rightmost digits of a checked PAN without its check digit.
+std::string PanField(std::string_view pan) {
+  return "0000" + std::string(pan.substr(pan.size() - 13, 12));
+}
+
+CalcOutcome Stopped(std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
+  CalcOutcome outcome;
+  outcome.messages.push_back({std::string(text), icon});
+  return outcome;
+}
+
+bool FitPan(std::string_view pan) {
+  return pan.size() >= kMinPanDigits && pan.size() <= kMaxPanDigits && IsDecimal(pan);
+}
+
+// The block encrypted (or decrypted) under the key; as it is without one.
+CalcOutcome UnderKey(std::string block, int action, std::string_view key, int keyLength) {
+  if (key.empty()) {
+    CalcOutcome outcome;
+    outcome.bCompleted = true;
+    outcome.strResult = std::move(block);
+    return outcome;
+  }
+  KeyBuffers material;
+  return Calculate(block, key, action, keyLength, kEcb, material.View());
+}
+
+}  // namespace
+
+bool IsPinBlockFormat(int format) { return format == 0 || format == 1 || format == 3; }
+
+std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
+
+CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
+                         std::string_view fill, std::string_view key, int keyLength) {
+  if (!IsPinBlockFormat(format)) return Stopped(kBadPinFormatText, MessageIcon::kError);
+  if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
+    return Stopped(kBadPinText);
+  if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
+  std::string field = std::to_string(format) + "0123456789ABC"[pin.size()] + std::string(pin);
+  if (format == 0) {
+    field.append(FillDigits(pin.size()), 'F');
+  } else {
+    const bool fits = fill.size() == FillDigits(pin.size()) &&
+                      des::HexPrefixLength(fill) == fill.size() &&
+                      (format != 3 || std::all_of(fill.begin(), fill.end(), IsAToF));
+    if (!fits) return Stopped(kBadFillText);
+    field += fill;
+  }
+  if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
+  return UnderKey(std::move(field), kEncrypt, key, keyLength);
+}
+
+CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
+                         std::string_view key, int keyLength) {
+  if (!IsPinBlockFormat(format)) return Stopped(kBadPinFormatText, MessageIcon::kError);
+  if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
+    return Stopped(kBadPinBlockText);
+  if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
+  CalcOutcome outcome = UnderKey(std::string(block), kDecrypt, key, keyLength);
+  if (!outcome.bCompleted) return outcome;
+  std::string field = outcome.strResult;
+  outcome.strResult.clear();
+  outcome.bCompleted = false;
+  const auto fault = [&outcome](std::string_view text) {
+    outcome.messages.push_back({std::string(text), MessageIcon::kError});
+    return outcome;
+  };
+  if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
+  if (field[0] != "0123456789ABCDEF"[format]) return fault(kControlFieldText);
+  const int length = des::DigitValue(field[1]);
+  if (length < static_cast<int>(kMinPinDigits) || length > static_cast<int>(kMaxPinDigits))
+    return fault(kPinLengthText);
+  const std::string_view pin = std::string_view(field).substr(2, static_cast<std::size_t>(length));
+  // The PAN field covers the block from its fifth digit: a fault there, in a format with a
+  // PAN, may be the PAN's.
+  if (!IsDecimal(pin.substr(0, 2))) return fault(kPinDigitText);
+  if (!IsDecimal(pin.substr(2))) return fault(UsesPan(format) ? kPanMismatchText : kPinDigitText);
+  const std::string_view fillDigits = std::string_view(field).substr(2 + pin.size());
+  const bool fillFits = format == 0   ? std::all_of(fillDigits.begin(), fillDigits.end(),
+                                                    [](char c) { return c == 'F'; })
+                        : format == 3 ? std::all_of(fillDigits.begin(), fillDigits.end(), IsAToF)
+                                      : true;
+  if (!fillFits) return fault(kFillFaultText);
+  outcome.strResult = pin;
+  outcome.bCompleted = true;
+  return outcome;
+}
+
+}  // namespace calc

@@ -1,0 +1,61 @@
+// PIN blocks of ISO 9564-1, formats 0, 1 and 3, in the clear or encrypted (ECB, one block)
+// under a key as Calculate uses it. Window-free, like Calculate; it never throws, and no
+// message holds a digit of the PIN.
+//
+// The PIN field is the control field (the format), the PIN's length N, its N digits and a
+// fill to 16 digits: F in format 0, the caller's fill (any hex digit, a transaction's own)
+// in format 1, A-F in format 3. Formats 0 and 3 are that field XOR the PAN field: 0000,
+// then the 12 rightmost digits of the PAN without its check digit.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.h"
+
+namespace calc {
+
+inline constexpr std::size_t kMinPinDigits = 4, kMaxPinDigits = 12;
+inline constexpr std::size_t kMinPanDigits = 13, kMaxPanDigits = 19;
+
+inline constexpr std::string_view kBadPinFormatText = "Undefinite PIN block format selected.\t";
+inline constexpr std::string_view kBadPinText =
+    "Please define the PIN as 4 to 12 decimal digits.\t";
+inline constexpr std::string_view kBadPanText =
+    "Please define the PAN as 13 to 19 decimal digits.\t";
+inline constexpr std::string_view kBadFillText =
+    "Please define the fill as 14 digits less the PIN's: hex digits, A to F for format 3.\t";
+inline constexpr std::string_view kBadPinBlockText =
+    "Please define the PIN block as 16 hex digits.\t";
+// The faults of a block read back.
+inline constexpr std::string_view kControlFieldText =
+    "The block's control field names another format: a wrong format or key?\t";
+inline constexpr std::string_view kPinLengthText =
+    "The block's PIN length is out of range (4 to 12): a wrong format or key?\t";
+inline constexpr std::string_view kPinDigitText =
+    "The block's PIN digits are not decimal: a wrong key?\t";
+inline constexpr std::string_view kPanMismatchText =
+    "The block's PIN digits do not fit this PAN: another PAN, or a wrong key?\t";
+inline constexpr std::string_view kFillFaultText =
+    "The block's fill is not its format's for this PAN: another PAN, or a wrong key?\t";
+
+// True for the formats made and read here: 0, 1 and 3.
+bool IsPinBlockFormat(int format);
+
+// How many fill digits a block of a PIN of `pinDigits` digits holds: 14 - pinDigits.
+std::size_t FillDigits(std::size_t pinDigits);
+
+// The PIN block of `pin` (4-12 decimal digits) in `format`; `pan` (13-19 decimal digits)
+// for formats 0 and 3, not looked at for 1; `fill` (FillDigits digits, A-F for format 3)
+// for formats 1 and 3, not looked at for 0. With a `key`, the block is encrypted under it
+// with Calculate's checks and messages under `keyLength`; with none it is in the clear.
+CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
+                         std::string_view fill, std::string_view key = {}, int keyLength = 0);
+
+// The PIN of a block made as above, after the block is decrypted (with a key) and its
+// format checked: control field, PIN length, PIN digits, fill. strResult holds the PIN.
+CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
+                         std::string_view key = {}, int keyLength = 0);
+
+}  // namespace calc
