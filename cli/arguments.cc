@@ -26,6 +26,15 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kDigits, '\0', "digits", "N", 0, "digits of a check value, 4 to 16 (default 6)"},
     {Opt::kFix, '\0', "fix", "", 0,
      "print the key with the lowest bit of each byte set for odd parity; the bytes that were even go to standard error"},
+    {Opt::kAlgorithm, '\0', "algorithm", "N", 0,
+     "the MAC algorithm of ISO/IEC 9797-1: 1, CBC-MAC (the default), or 3, the retail MAC of ANSI X9.19"},
+    {Opt::kPadding, '\0', "padding", "N", 0,
+     "the padding method of ISO/IEC 9797-1: 1 zeros (the default), 2 a byte 80 and zeros, 3 a length block first"},
+    {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0 (the default), 1 or 3"},
+    {Opt::kPan, '\0', "pan", "DIGITS", 0, "the primary account number, 13 to 19 digits (formats 0 and 3)"},
+    {Opt::kFill, '\0', "fill", "HEX", 0,
+     "the fill after the PIN (formats 1 and 3; A-F for 3), 14 digits less the PIN's; random when not given"},
+    {Opt::kRead, '\0', "read", "", 0, "read the PIN out of BLOCK instead of making a block"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };
@@ -324,8 +333,10 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   for (std::size_t i = 0; i < options.size(); ++i) {
     const bool isDefault =
         std::count(command.defaults.begin(), command.defaults.end(), options[i]) > 0;
-    const std::string help =
-        std::string(InfoOf(options[i]).help) + (isDefault ? " (the default)" : "");
+    std::string_view own = InfoOf(options[i]).help;
+    for (const auto& [option, text] : command.helps)
+      if (option == options[i]) own = text;
+    const std::string help = std::string(own) + (isDefault ? " (the default)" : "");
     const std::string body = Wrapped(help, column);
     text += "  " + left[i] + body.substr(2 + left[i].size());
   }

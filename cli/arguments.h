@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -28,6 +29,12 @@ enum class Opt {
   kKeyFile,
   kDigits,
   kFix,
+  kAlgorithm,
+  kPadding,
+  kFormat,
+  kPan,
+  kFill,
+  kRead,
   kHelp,
   kVersion,
 };
@@ -57,6 +64,8 @@ struct CommandInfo {
   std::vector<Opt> options;       // besides --help and --version, which every command takes
   std::vector<Opt> defaults;      // the options that hold when none of their group is given
   std::string_view description;
+  // Options whose help this command words its own way ("digits of the MAC").
+  std::vector<std::pair<Opt, std::string_view>> helps = {};
 };
 
 struct Arguments {

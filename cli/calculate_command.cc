@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "calc/calculate.h"
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
-#include "cli/line_reader.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -48,31 +48,9 @@ int Run(const Arguments& arguments) {
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
   Calculator calculator(arguments, *key, *iv);
-  Output& out = Output::Standard();
-  bool allCompleted = true;
-  if (!arguments.operands.empty()) {
-    for (std::string data : arguments.operands) {
-      allCompleted = calculator.RunOne(data, 0) && allCompleted;
-      if (out.Failed()) return kUsage;
-    }
-    return allCompleted ? kSuccess : kNotAll;
-  }
-  LineReader& in = LineReader::StandardInput();
-  std::string line;
-  for (;;) {
-    // The results so far are written out whenever no more input is waiting: a program that
-    // feeds a line and waits gets its result at once, and a file goes through in large
-    // writes.
-    if (!in.Waiting() && !out.Flush()) return kUsage;
-    if (!in.Next(line)) break;
-    allCompleted = calculator.RunOne(line, in.LineNumber()) && allCompleted;
-    if (out.Failed()) return kUsage;
-  }
-  if (!in.Fault().empty()) {
-    Error("cannot read standard input: " + in.Fault());
-    return kUsage;
-  }
-  return allCompleted ? kSuccess : kNotAll;
+  return ForEachData(arguments.operands, [&calculator](std::string& data, std::size_t line) {
+    return calculator.RunOne(data, line);
+  });
 }
 
 }  // namespace

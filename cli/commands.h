@@ -18,6 +18,8 @@ const Command& Parity();
 const Command& Combine();
 const Command& Check();
 const Command& Trace();
+const Command& Mac();
+const Command& PinBlock();
 
 // The program: the words after its name parsed and the command run, its output written;
 // the exit status.

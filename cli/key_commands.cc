@@ -23,7 +23,9 @@ std::string ListOf(const std::vector<std::size_t>& numbers) {
 }
 
 int RunKcv(const Arguments& arguments) {
-  const std::optional<std::size_t> digits = ResolveDigits(arguments);
+  const std::optional<std::size_t> digits =
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
+                    calc::kDefaultCheckDigits);
   if (!digits) return kUsage;
   const std::optional<std::string> key = ResolveKey(arguments);
   if (!key) return kUsage;
@@ -80,7 +82,9 @@ void PrintWithCheckValue(const std::string& name, const std::string& key, std::s
 }
 
 int RunCombine(const Arguments& arguments) {
-  const std::optional<std::size_t> digits = ResolveDigits(arguments);
+  const std::optional<std::size_t> digits =
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
+                    calc::kDefaultCheckDigits);
   if (!digits) return kUsage;
   std::vector<std::string> components = arguments.operands;
   if (components.empty()) {

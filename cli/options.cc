@@ -82,20 +82,22 @@ std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc) 
   return iv;
 }
 
-std::optional<std::size_t> ResolveDigits(const Arguments& arguments) {
-  if (!arguments.Has(Opt::kDigits)) return calc::kDefaultCheckDigits;
-  const std::string& text = arguments.Value(Opt::kDigits);
-  std::size_t digits = 0;
-  bool number = !text.empty() && text.size() <= 2;
+std::optional<std::size_t> ResolveNumber(const Arguments& arguments, Opt option, std::size_t least,
+                                         std::size_t most, std::size_t fallback) {
+  if (!arguments.Has(option)) return fallback;
+  const std::string& text = arguments.Value(option);
+  std::size_t number = 0;
+  bool digits = !text.empty() && text.size() <= 2;
   for (const char c : text) {
-    number = number && c >= '0' && c <= '9';
-    digits = digits * 10 + static_cast<std::size_t>(c - '0');
+    digits = digits && c >= '0' && c <= '9';
+    number = number * 10 + static_cast<std::size_t>(c - '0');
   }
-  if (!number || digits < calc::kMinCheckDigits || digits > calc::kMaxCheckDigits) {
-    Error("--digits takes a number from 4 to 16");
+  if (!digits || number < least || number > most) {
+    Error(NameOf(option) + " takes a number from " + std::to_string(least) + " to " +
+          std::to_string(most));
     return std::nullopt;
   }
-  return digits;
+  return number;
 }
 
 }  // namespace cli

@@ -33,7 +33,9 @@ std::optional<std::string> ResolveKey(const Arguments& arguments);
 // --cbc where `needsCbc`, or not 16 hex digits) it says so and gives none.
 std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc);
 
-// The --digits of a check value, 4 to 16, default 6; none, said, when it is not one.
-std::optional<std::size_t> ResolveDigits(const Arguments& arguments);
+// The number that `option` gives, from `least` to `most`, `fallback` when it is not given;
+// none, said, when it is not such a number.
+std::optional<std::size_t> ResolveNumber(const Arguments& arguments, Opt option, std::size_t least,
+                                         std::size_t most, std::size_t fallback);
 
 }  // namespace cli

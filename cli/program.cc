@@ -12,11 +12,10 @@ namespace cli {
 
 int Main(const std::vector<std::string>& words) {
   sys::PrepareStandardStreams();
-  const std::vector<const CommandInfo*> commands = {&Calculation().info, &Kcv().info,
-                                                    &Parity().info,      &Combine().info,
-                                                    &Check().info,       &Trace().info};
-  const std::vector<const Command*> runs = {&Calculation(), &Kcv(),   &Parity(),
-                                            &Combine(),     &Check(), &Trace()};
+  const std::vector<const Command*> runs = {&Calculation(), &Kcv(),   &Parity(), &Combine(),
+                                            &Check(),       &Trace(), &Mac(),    &PinBlock()};
+  std::vector<const CommandInfo*> commands;
+  for (const Command* command : runs) commands.push_back(&command->info);
   const std::optional<Arguments> arguments = Parse(words, commands);
   if (!arguments) return kUsage;
   Output& out = Output::Standard();

@@ -43,6 +43,9 @@ int WriteAll(int fd, std::string_view data);
 
 void Close(int fd);
 
+// `size` bytes from the operating system's random source: false when it gives none.
+bool RandomBytes(unsigned char* into, std::size_t size);
+
 #if defined(_WIN32)
 // The program's arguments after its name, from wmain's UTF-16 into UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);

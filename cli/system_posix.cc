@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,17 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 void Close(int fd) { close(fd); }
+
+bool RandomBytes(unsigned char* into, std::size_t size) {
+  while (size > 0) {
+    const ssize_t got = getrandom(into, size, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
 
 std::string Reason(int error) { return std::strerror(error); }
 

@@ -1,8 +1,10 @@
 // The Windows side: arguments and file names in Unicode (UTF-16 from the system, UTF-8
 // inside the tool), and the standard streams in binary mode.
+#include <windows.h>
+// ntsecapi.h needs the types of windows.h: RtlGenRandom, the system's random source.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+#include <ntsecapi.h>
 
 #include <cerrno>
 #include <cstring>
@@ -68,6 +70,10 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 void Close(int fd) { _close(fd); }
+
+bool RandomBytes(unsigned char* into, std::size_t size) {
+  return RtlGenRandom(into, static_cast<ULONG>(size)) != FALSE;
+}
 
 std::string Reason(int error) { return std::strerror(error); }
 

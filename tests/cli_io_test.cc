@@ -262,7 +262,8 @@ TEST_F(CommandLine, MessagesAPersonCanActOn) {
       {"kvc -k " + kKey1, "unknown command 'kvc'; did you mean kcv? (see blockwright-cli help)"},
       {"chek x.tsv", "unknown command 'chek'; did you mean check? (see blockwright-cli help)"},
       {"--single decrypt -k " + kKey1,
-       "unknown command 'decrypt'; the commands are kcv, parity, combine, check, trace and help "
+       "unknown command 'decrypt'; the commands are kcv, parity, combine, check, trace, mac, "
+       "pinblock and help "
        "(see blockwright-cli help)"},
       {"kcv --digits 3 -k " + kKey1, "--digits takes a number from 4 to 16"},
       {"--cbc --iv 12345 -k " + kKey1 + " " + kZeros, "--iv takes 16 hex digits"},
@@ -323,6 +324,14 @@ TEST_F(CommandLine, ExitStatuses) {
       {"trace -k " + kKey1 + " 00", 1},
       {"trace -k " + kKey1 + " " + kZeros + kZeros, 1},
       {"trace -k " + kKey1, 2},
+      {"mac -k " + kKey1 + " 00", 0},
+      {"mac -k " + kKey1 + " 0", 1},
+      {"mac -k " + kKey1 + " --algorithm 2 00", 2},
+      {"pinblock --pan 4111111111111111 1234", 0},
+      {"pinblock --pan 4111111111111111 123", 1},
+      {"pinblock --pan 4111111111111111 --read 041225EEEEEEEEEF", 1},
+      {"pinblock --pan 411 1234", 2},
+      {"pinblock 1234", 2},
       {"help", 0},
       {"help nothing", 2},
   };

@@ -227,12 +227,80 @@ TEST_F(CommandLine, TraceEndsWhereTheCalculationDoes) {
   EXPECT_EQ(two.err, "blockwright-cli: error: trace takes one block of 16 hex digits\n");
 }
 
+TEST_F(CommandLine, MacsOfThePublishedExamples) {
+  for (const auto& row : testdata::ReadRows("iso9797_mac.tsv")) {
+    const std::string options = "--algorithm " + row[1] + " --padding " + row[2] + " --digits " +
+                                std::to_string(row[5].size()) + " -k " + row[3];
+    const Result run = Cli("mac " + options + " " + row[4]);
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, row[5] + "\n") << row[0];
+  }
+  // Each line of standard input is one message, the empty one too; one that is not whole
+  // bytes stops alone.
+  const Result lines = Cli("mac -k 0123456789ABCDEF --padding 2", "\n4E6F\n4E6\n4E:6F\n");
+  EXPECT_EQ(lines.status, 1);
+  const std::string empty = Cli("mac -k 0123456789ABCDEF --padding 2 ''").out;
+  const std::string two = Cli("mac -k 0123456789ABCDEF --padding 2 4E6F").out;
+  EXPECT_EQ(lines.out, empty + two + "\n" + two);
+  EXPECT_EQ(lines.err,
+            "blockwright-cli: line 3: error: Please define the data as hex digits in whole "
+            "bytes.\n");
+}
+
+TEST_F(CommandLine, PinBlocks) {
+  for (const auto& row : testdata::ReadRows("pin_blocks.tsv")) {
+    const std::string key = row[4] == "-" ? "" : " -k " + row[4];
+    const std::string options = "pinblock --format " + row[1] + " --pan " + row[3] + key;
+    Result run = Cli(options, row[2] + "\n");  // the PIN from standard input
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, row[5] + "\n") << row[0];
+    run = Cli(options + " --read " + row[5]);
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, row[2] + "\n") << row[0];
+  }
+  const std::string pan = " --pan 4111111111111111";
+  // A fill given makes the block reproducible; without one it is the system's random.
+  EXPECT_EQ(Cli("pinblock --format 3 --fill ABCDEFABCD" + pan, "1234\n").out, "341225BADCFEBADC\n");
+  for (const std::string format : {"1", "3"}) {
+    const std::string options = "pinblock --format " + format + (format == "3" ? pan : "");
+    // Ten fill digits: two blocks are equal by chance once in 6^10 (format 3) or 16^10.
+    const std::string first = Cli(options, "9876\n").out, second = Cli(options, "9876\n").out;
+    ASSERT_EQ(first.size(), 17u) << format;
+    EXPECT_NE(first, second) << format;
+    EXPECT_EQ(Cli(options + " --read " + first.substr(0, 16)).out, "9876\n") << format;
+  }
+}
+
+// No message of pinblock holds the PIN, whatever is wrong.
+TEST_F(CommandLine, NoMessageRepeatsAPin) {
+  const std::string pin = "987654";
+  const std::string made = Cli("pinblock --pan 4111111111111111", pin + "\n").out.substr(0, 16);
+  struct Case {
+    std::string arguments;
+    int status;
+  } const cases[] = {
+      {"pinblock --pan 41111111 " + pin, 2},
+      {"pinblock --pan 4111111111111111 --format 3 --fill 01234 " + pin, 2},
+      {"pinblock --format 1 --pan 4111111111111111 " + pin, 2},
+      {"pinblock --pan 4111111111111111 " + pin + "1234567", 1},
+      {"pinblock --read --pan 4999999999999999 " + made, 1},
+      {"pinblock --read --format 3 --pan 4111111111111111 " + made, 1},
+      {"pinblock --pan 4111111111111111 " + pin + " " + pin, 2},
+  };
+  for (const auto& c : cases) {
+    const Result run = Cli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_FALSE(run.err.empty()) << c.arguments;
+    EXPECT_EQ(run.err.find(pin), std::string::npos) << c.arguments << "\n" << run.err;
+  }
+}
+
 TEST_F(CommandLine, EverySubcommandHasHelp) {
-  const std::map<std::string, std::string> mentions = {{"kcv", "--digits"},
-                                                       {"parity", "--fix"},
-                                                       {"combine", "COMPONENT"},
-                                                       {"check", "keylength"},
-                                                       {"trace", "--iv"}};
+  const std::map<std::string, std::string> mentions = {
+      {"kcv", "--digits"},         {"parity", "--fix"}, {"combine", "COMPONENT"},
+      {"check", "keylength"},      {"trace", "--iv"},   {"mac", "--padding N"},
+      {"pinblock", "--pan DIGITS"}};
   for (const auto& [sub, option] : mentions) {
     const Result run = Cli(sub + " --help");
     EXPECT_EQ(run.status, 0) << sub;

@@ -1,0 +1,21 @@
+// The batch of a command that takes DATA: each operand is one piece of work or, when there
+// are none, each line of standard input is.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Runs `one` on each operand, or on each line of standard input (with its number; 0 for
+// an operand), which may change the text it is given. The results so far are written out
+// whenever no more input waits: a program that feeds a line and waits gets its answer at
+// once, and a file goes through in large writes. The exit status: kUsage when the output
+// or standard input failed (said), else kNotAll when `one` was false for any, else
+// kSuccess.
+int ForEachData(const std::vector<std::string>& operands,
+                const std::function<bool(std::string& data, std::size_t line)>& one);
+
+}  // namespace cli
