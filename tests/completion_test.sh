@@ -22,7 +22,7 @@ expect() {  # expect WANTED WORDS...
 }
 
 cli=blockwright-cli
-expect "kcv parity combine check trace help" $cli ''
+expect "kcv parity combine check trace mac pinblock help" $cli ''
 expect "combine check" $cli c
 expect "kcv" $cli --single k                       # options may come before the command
 expect "kcv" $cli -k 0123456789ABCDEF k            # past an option's value
@@ -41,7 +41,14 @@ expect "vectors.tsv" $cli kcv --key-file = v        # with it, as bash splits by
 expect "vectors.tsv" $cli kcv --key-file =
 expect "" $cli kcv -k ''
 expect "" $cli --digits=
-expect "kcv parity combine check trace" $cli help ''
+expect "kcv parity combine check trace mac pinblock" $cli help ''
 expect "" $cli help kcv ''
+expect "--padding --pan" $cli --pa
+expect "--padding" $cli mac --pa
+expect "1 2 3" $cli mac --padding ''
+expect "--algorithm=3" $cli mac --algorithm=3
+expect "0 1 3" $cli pinblock --format = ''
+expect "" $cli pinblock --pan ''
+expect "--read" $cli pinblock --r
 [ $failures -eq 0 ] && echo "completion: all cases pass"
 exit $failures
