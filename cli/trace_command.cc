@@ -1,8 +1,10 @@
-// trace: one block through the cipher, step by step, as the engine computes it: each key
-// through PC-1 to C0 and D0 and the round keys K1-K16, then each pass (one for single DES,
-// three for the triple algorithm): its input, IP, L and R after each of the sixteen rounds,
-// and the final permutation. Bits are shown as the engine holds them, in groups of four
-// (six for round keys, as the S-boxes take them), each value with its hex.
+// trace: one block through the cipher, step by step, as the engine computes and reports it,
+// each value named as FIPS 46-3 names it: each key through PC-1 to C0 and D0, then Cn, Dn
+// and the round key Kn for n = 1 to 16; then each pass (one for single DES, three for the
+// triple algorithm): its input, IP and its halves L0 R0, L and R after each of the sixteen
+// rounds, the pre-output block R16L16 and IP-1 of it. Bits are shown as the engine holds
+// them, in groups of four (six for round keys, as the S-boxes take them), each value with
+// its hex.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +41,7 @@ std::string HexOf(std::string_view bits) {
 void Line(std::string_view label, std::string_view bits, std::size_t group = 4,
           std::string_view note = {}) {
   std::string line = "  " + std::string(label) +
-                     std::string(label.size() < 6 ? 6 - label.size() : 1, ' ') +
+                     std::string(label.size() < 7 ? 7 - label.size() : 1, ' ') +
                      Grouped(bits, group) + "  " + HexOf(bits);
   if (!note.empty()) line += "  " + std::string(note);
   Output::Standard().Line(line);
@@ -49,8 +51,15 @@ void Line(std::string_view label, std::string_view bits, std::size_t group = 4,
 // (from the calculation's key material) before its C0.
 class Printer : public des::TraceSink {
  public:
-  Printer(std::string_view keyBits, std::string_view prepared, bool decrypt, int keyCount)
-      : keyBits_(keyBits), prepared_(prepared), decrypt_(decrypt), keyCount_(keyCount) {}
+  // `chaining` is the line that feeds the first pass under CBC encryption ("data XOR IV:
+  // ..."), printed beside it; empty for none.
+  Printer(std::string_view keyBits, std::string_view prepared, bool decrypt, int keyCount,
+          std::string chaining)
+      : keyBits_(keyBits),
+        prepared_(prepared),
+        decrypt_(decrypt),
+        keyCount_(keyCount),
+        chaining_(std::move(chaining)) {}
 
   void Step(const des::TraceEvent& event) override {
     const std::string n = std::to_string(event.round);
@@ -62,22 +71,32 @@ class Printer : public des::TraceSink {
       case des::TraceStep::kD0:
         Line("D0", event.bits);
         break;
+      case des::TraceStep::kRegisters:
+        Line("C" + n, event.bits.substr(0, 28));
+        Line("D" + n, event.bits.substr(28));
+        break;
       case des::TraceStep::kRoundKey:
         Line("K" + n, event.bits, 6);
         break;
       case des::TraceStep::kInput:
+        if (event.pass == 0 && !chaining_.empty()) Output::Standard().Line(chaining_);
         PassHeader(event.pass, event.key);
         Line("input", event.bits);
         break;
       case des::TraceStep::kInitialPermutation:
         Line("IP", event.bits);
+        Line("L0", event.bits.substr(0, 32));
+        Line("R0", event.bits.substr(32));
         break;
       case des::TraceStep::kRound:
         Line("L" + n, event.bits.substr(0, 32));
         Line("R" + n, event.bits.substr(32), 4, "f with K" + std::to_string(event.roundKey));
         break;
+      case des::TraceStep::kPreOutput:
+        Line("R16L16", event.bits);
+        break;
       case des::TraceStep::kFinalPermutation:
-        Line("FP", event.bits);
+        Line("IP-1", event.bits);
         break;
     }
   }
@@ -85,7 +104,14 @@ class Printer : public des::TraceSink {
  private:
   void KeyHeader(std::size_t key) const {
     const std::string_view bits = keyBits_.substr(64 * key, 64);
-    Output::Standard().Line("key " + std::to_string(key + 1) + ": " + HexOf(bits));
+    std::string header = "key " + std::to_string(key + 1) + ": " + HexOf(bits);
+    for (std::size_t earlier = 0; earlier < key; ++earlier) {
+      if (keyBits_.substr(64 * earlier, 64) == bits) {
+        header += " (= key " + std::to_string(earlier + 1) + ")";
+        break;
+      }
+    }
+    Output::Standard().Line(header);
     Line("bits", bits);
     Line("PC-1", prepared_.substr(56 * key, 56));
   }
@@ -101,6 +127,7 @@ class Printer : public des::TraceSink {
   std::string_view keyBits_, prepared_;
   bool decrypt_;
   int keyCount_;
+  std::string chaining_;
 };
 
 int Run(const Arguments& arguments) {
@@ -127,10 +154,10 @@ int Run(const Arguments& arguments) {
   const bool chained = method == calc::kCbc && !iv->empty();
   std::string block = data;
   if (chained && !decrypt) block = *des::XorHex(data, *iv);
-  if (chained && !decrypt) out.Line("data XOR IV: " + block);
 
   const int keyCount = calc::KeyCountOf(keyLength);
-  Printer printer(material.keyBits, material.preparedKey, decrypt, keyCount);
+  Printer printer(material.keyBits, material.preparedKey, decrypt, keyCount,
+                  chained && !decrypt ? "data XOR IV: " + block : "");
   char result[des::kBlockText];
   if (decrypt) {
     des::TraceDecryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
@@ -152,9 +179,10 @@ const Command& Trace() {
   static const Command command{
       {"trace", "one block through the cipher, round by round", "DATA", 1, 1,
        "trace takes one DATA: a block of 16 hex digits", kCalculationOptions, kCalculationDefaults,
-       "One block of 16 hex digits through the cipher, step by step: each key through PC-1, "
-       "C0 and D0, K1-K16; each pass's input, IP, L and R after every round, and the final "
-       "permutation. Takes the options of a calculation."},
+       "One block of 16 hex digits through the cipher, step by step, each value named as FIPS "
+       "46-3 names it: each key through PC-1 to C0 and D0, then Cn, Dn and Kn for every "
+       "round; each pass's input, IP with L0 and R0, L and R after every round, the "
+       "pre-output block R16L16 and IP-1. Takes the options of a calculation."},
       Run};
   return command;
 }

@@ -59,6 +59,20 @@ inline constexpr Index<48> kRoundKeyFrom = [] {
 }();
 static_assert(kRoundKeyFrom<0>[0] == 14, "K1 bit 1 is C1 bit 14, which is C0 bit 15");
 
+// C and D as they stand before round R+1, Cn Dn (n = R+1), as one permutation of the
+// prepared key C0 D0: each half rotated left by kRotationBefore[R]. Only a trace asks for
+// them; the round keys take PC-2 of them in one step.
+template <std::size_t R>
+inline constexpr Index<56> kRegistersFrom = [] {
+  Index<56> from{};
+  const std::size_t s = kRotationBefore[R];
+  for (std::size_t n = 0; n < from.size(); ++n) {
+    const std::size_t half = n < kRegisterBits ? 0 : kRegisterBits;
+    from[n] = static_cast<std::uint8_t>(half + (n - half + s) % kRegisterBits);
+  }
+  return from;
+}();
+
 // The selection functions. Box b takes expansion bits 6b+1 to 6b+6, x1 to x6, and looks up
 // row x1x6, column x2x3x4x5: entry 32 x1 + 16 x6 + 8 x2 + 4 x3 + 2 x4 + x5 of its table.
 inline constexpr std::array<std::uint8_t, 6> kIndexWeights = {32, 8, 4, 2, 1, 16};

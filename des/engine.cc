@@ -92,6 +92,9 @@ void MakeKeyScheduleReporting(std::span<char, kScheduleBits> schedule,
           char* roundKey = schedule.data() + R * kRoundKeyBits;
           Store(Permute<kRoundKeyFrom<R>>(cd), roundKey);
           if constexpr (Report::kReports) {
+            char registers[56];
+            Store(Permute<kRegistersFrom<R>>(cd), registers);
+            ReportBits(report, TraceStep::kRegisters, place, R + 1, R + 1, registers, 56);
             ReportBits(report, TraceStep::kRoundKey, place, R + 1, R + 1, roundKey, kRoundKeyBits);
           }
         }(),
@@ -155,6 +158,9 @@ void CipherRoundsReporting(std::span<char, kBlockBitsText> block,
   }
   Store(left, block.data());
   Store(right, block.data() + 32);
+  if constexpr (Report::kReports) {
+    ReportBits(report, TraceStep::kPreOutput, place, 0, 0, block.data(), kBlockBits);
+  }
   FinalPermutation(block);
   if constexpr (Report::kReports) {
     ReportBits(report, TraceStep::kFinalPermutation, place, 0, 0, block.data(), kBlockBits);

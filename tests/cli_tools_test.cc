@@ -187,7 +187,7 @@ TEST_F(CommandLine, TraceOfTheIllustratedExample) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto values = TraceValues(run.out);
   const auto rows = testdata::ReadRows("grabbe_trace.tsv");
-  ASSERT_EQ(rows.size(), 24u);
+  ASSERT_EQ(rows.size(), 59u);
   for (const auto& row : rows) {
     ASSERT_EQ(values.count(row[0]), 1u) << row[0];
     EXPECT_EQ(values.find(row[0])->second, WithoutSpaces(row[1])) << row[0];
@@ -199,6 +199,30 @@ TEST_F(CommandLine, TraceOfTheIllustratedExample) {
         << n;
   }
   EXPECT_EQ(run.out.substr(run.out.rfind("result ")), "result 85E813540F0AB405\n");
+  // Each Kn follows its Cn and Dn; IP's halves are L0 and R0.
+  EXPECT_NE(run.out.find("\n  C1 "), std::string::npos);
+  EXPECT_LT(run.out.find("\n  D16 "), run.out.find("\n  K16 "));
+  EXPECT_LT(run.out.find("\n  C16 "), run.out.find("\n  D16 "));
+  EXPECT_EQ(values.find("IP")->second, values.find("L0")->second + values.find("R0")->second);
+}
+
+TEST_F(CommandLine, TraceSaysWhereKeysRepeatAndChainsBesideItsPass) {
+  const Result run =
+      Cli("trace --cbc --iv 0000000000000001 -k 133457799BBCDFF10123456789ABCDEF 0123456789ABCDEF");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> headers;  // the lines that are not indented
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) != 0) headers.push_back(line);
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"key 1: 133457799BBCDFF1", "key 2: 0123456789ABCDEF",
+                                      "key 3: 133457799BBCDFF1 (= key 1)",
+                                      "data XOR IV: 0123456789ABCDEE", "pass 1: encrypt with key 1",
+                                      "pass 2: decrypt with key 2", "pass 3: encrypt with key 3",
+                                      "result " + Cli("--cbc --iv 0000000000000001 -k "
+                                                      "133457799BBCDFF10123456789ABCDEF "
+                                                      "0123456789ABCDEF")
+                                                      .out.substr(0, 16)}));
 }
 
 TEST_F(CommandLine, TraceEndsWhereTheCalculationDoes) {
