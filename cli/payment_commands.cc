@@ -90,7 +90,7 @@ int RunPinBlock(const Arguments& arguments) {
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
   if (!key) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
-  const std::string pan = arguments.Value(Opt::kPan);
+  const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
   calc::CalcOutcome outcome;
   if (arguments.Has(Opt::kRead)) {
