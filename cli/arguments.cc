@@ -352,8 +352,8 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   text += '\n';
   text += Wrapped(
       "Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
-      "parity); 2 a usage error, or a file or stream that could not be read or "
-      "written.",
+      "parity, a PIN block refused); 2 a usage error, or a file or stream that could not be "
+      "read or written.",
       0);
   return text;
 }
