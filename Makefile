@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 WINDOWS_BENCH_BUILD ?= build-windows-bench
 FUZZ_SECONDS ?= 180
-FUZZ_TARGETS := codec field_check calculate block payments check_file key_file hex_clean
+FUZZ_TARGETS := codec field_check calculate block payments arguments check_file key_file hex_clean
 # Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop and on
 # real widgets (make test runs 2,000 and 200).
 FUZZ_SEQUENCES ?= 20000

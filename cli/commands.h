@@ -21,6 +21,9 @@ const Command& Trace();
 const Command& Mac();
 const Command& PinBlock();
 
+// Every command, the calculation first.
+const std::vector<const Command*>& AllCommands();
+
 // The program: the words after its name parsed and the command run, its output written;
 // the exit status.
 int Main(const std::vector<std::string>& words);

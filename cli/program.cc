@@ -10,10 +10,15 @@
 
 namespace cli {
 
+const std::vector<const Command*>& AllCommands() {
+  static const std::vector<const Command*> commands = {
+      &Calculation(), &Kcv(), &Parity(), &Combine(), &Check(), &Trace(), &Mac(), &PinBlock()};
+  return commands;
+}
+
 int Main(const std::vector<std::string>& words) {
   sys::PrepareStandardStreams();
-  const std::vector<const Command*> runs = {&Calculation(), &Kcv(),   &Parity(), &Combine(),
-                                            &Check(),       &Trace(), &Mac(),    &PinBlock()};
+  const std::vector<const Command*>& runs = AllCommands();
   std::vector<const CommandInfo*> commands;
   for (const Command* command : runs) commands.push_back(&command->info);
   const std::optional<Arguments> arguments = Parse(words, commands);

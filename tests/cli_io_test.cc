@@ -223,6 +223,7 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
 // Every usage error with a key among the arguments: the message never repeats it.
 TEST_F(CommandLine, NoMessageRepeatsAKey) {
   const std::string key = "F1E2D3C4B5A69788", key2 = key + "8796A5B4C3D2E1F0";
+  const std::string slip = "deadbeefcafebabr";
   const std::string file = "'" + File("kat.tsv", "key\tdata\tresult\n" + kOneRow) + "'";
   const std::string cases[] = {
       "kcv -K " + key,
@@ -246,12 +247,18 @@ TEST_F(CommandLine, NoMessageRepeatsAKey) {
       "-k " + key + " -k " + key + " " + kZeros,
       "--key " + key + " --key-file " + key + " " + kZeros,
       "-k " + key + " --iv",
+      // A key in small letters with a slip of the finger looks like a word.
+      slip + " " + kZeros,
+      "--" + slip + " -k " + key + " " + kZeros,
+      "kcv --" + slip + "=1 -k " + key,
+      "help " + slip,
   };
   for (const std::string& arguments : cases) {
     const Result run = Cli(arguments);
     EXPECT_EQ(run.status, 2) << arguments << "\n" << run.err;
     EXPECT_EQ(run.err.rfind("blockwright-cli: error: ", 0), 0u) << arguments;
     EXPECT_EQ(run.err.find(key.substr(0, 8)), std::string::npos) << arguments << "\n" << run.err;
+    EXPECT_EQ(run.err.find(slip.substr(0, 8)), std::string::npos) << arguments << "\n" << run.err;
   }
 }
 
