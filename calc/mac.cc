@@ -54,32 +54,39 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
     return stop(kBadMacAlgorithmText, MessageIcon::kError);
   if (padding < 1 || padding > 3) return stop(kBadPaddingText, MessageIcon::kError);
   const std::string padded = PadForMac(data, padding);
-  // The whole chain as Calculate runs it: its checks, its key and its messages.
+  const std::size_t shown = std::clamp(digits, kMinMacDigits, kMaxMacDigits);
   KeyBuffers material;
-  outcome = Calculate(padded, key, kEncrypt, keyLength, kCbc, material.View(), iv);
-  if (!outcome.bCompleted) return outcome;
-  std::string last = outcome.strResult.substr(outcome.strResult.size() - kBlock);
-  if (algorithm == kMacAlgorithmRetail && keyLength != kSingle) {
-    // The chain under K1 up to the last block, which is then chained and encrypted with
-    // the triple algorithm: e(K3, d(K2, e(K1, x))) is X9.19's output transformation.
-    const std::string_view expanded(material.keyHex, 3 * kBlock);
-    std::string input = padded.substr(padded.size() - kBlock);
-    std::string chaining(iv);
-    if (padded.size() > kBlock) {
-      KeyBuffers single;
-      const CalcOutcome chain =
-          Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
-                    kSingle, kCbc, single.View(), iv);
-      if (!chain.bCompleted) return chain;
-      chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
-    }
-    if (!chaining.empty()) input = *des::XorHex(input, chaining);
-    KeyBuffers triple;
-    const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
-    if (!output.bCompleted) return output;
-    last = output.strResult;
+  if (algorithm == kMacAlgorithmCbc || keyLength == kSingle) {
+    // The whole chain as Calculate runs it, with its checks and messages; under K1 alone
+    // algorithm 3's last step, e(K1, d(K1, y)), leaves the chain's last block as it is.
+    outcome = Calculate(padded, key, kEncrypt, keyLength, kCbc, material.View(), iv);
+    if (outcome.bCompleted)
+      outcome.strResult = outcome.strResult.substr(outcome.strResult.size() - kBlock, shown);
+    return outcome;
   }
-  outcome.strResult = last.substr(0, std::clamp(digits, kMinMacDigits, kMaxMacDigits));
+  // Algorithm 3: the key, the key length and the IV checked, the key expanded (K1 K2 K3) and
+  // its messages given, as Calculate does for one block; then the chain under K1 up to the
+  // last block, which is chained and encrypted with the triple algorithm:
+  // e(K3, d(K2, e(K1, x))) is X9.19's output transformation.
+  outcome =
+      Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kCbc, material.View(), iv);
+  if (!outcome.bCompleted) return outcome;
+  const std::string_view expanded(material.keyHex, 3 * kBlock);
+  std::string input = padded.substr(padded.size() - kBlock);
+  std::string chaining(iv);
+  if (padded.size() > kBlock) {
+    KeyBuffers single;
+    const CalcOutcome chain =
+        Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
+                  kSingle, kCbc, single.View(), iv);
+    if (!chain.bCompleted) return chain;
+    chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
+  }
+  if (!chaining.empty()) input = *des::XorHex(input, chaining);
+  KeyBuffers triple;
+  const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
+  if (!output.bCompleted) return output;
+  outcome.strResult = output.strResult.substr(0, shown);
   return outcome;
 }
 

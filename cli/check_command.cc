@@ -1,7 +1,6 @@
 // check: known-answer files run and compared, each row a calculation. What a file has no
 // column for comes from the options; the key length, failing both, from the key's own
 // length. Every file is run, whatever became of the one before; the totals come last.
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "cli/system.h"
+#include "des/bits.h"
 
 namespace cli {
 namespace {
@@ -22,7 +21,7 @@ namespace {
 std::string Shown(const std::string& path, std::size_t number) {
   if (path == "-") return "(standard input)";
   const std::string digits = CleanHex(path);
-  if (digits.size() >= 16 && digits.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+  if (digits.size() >= 16 && des::HexPrefixLength(digits) == digits.size())
     return "(file " + std::to_string(number) + ", whose name is not shown: it looks like a key)";
   return path;
 }
@@ -34,20 +33,11 @@ class Checker {
   // False when the file could not be read to its end or is no known-answer file: said.
   bool CheckFile(const std::string& path, std::size_t number) {
     const std::string name = Shown(path, number);
-    if (path == "-") return CheckLines(LineReader::StandardInput(), name);
-    const int fd = sys::OpenForReading(path);
-    if (fd < 0) {
-      Error("cannot read the known-answer file " + name + ": " + sys::Reason(errno));
-      return false;
-    }
-    bool read;
-    if (sys::IsStandardInput(fd)) {
-      read = CheckLines(LineReader::StandardInput(), name);
-    } else {
-      LineReader lines(fd);
-      read = CheckLines(lines, name);
-    }
-    sys::Close(fd);
+    bool read = false;
+    std::string fault;
+    const auto check = [&](LineReader& lines) { read = CheckLines(lines, name); };
+    if (!ReadLinesOf(path, LineReader::kDefaultBufferSize, check, fault))
+      Error("cannot read the known-answer file " + name + ": " + fault);
     return read;
   }
 

@@ -17,6 +17,27 @@ LineReader& LineReader::StandardInput() {
   return reader;
 }
 
+bool ReadLinesOf(const std::string& path, std::size_t bufferSize,
+                 const std::function<void(LineReader& lines)>& read, std::string& fault) {
+  if (path == "-") {
+    read(LineReader::StandardInput());
+    return true;
+  }
+  const int fd = sys::OpenForReading(path);
+  if (fd < 0) {
+    fault = sys::Reason(errno);
+    return false;
+  }
+  if (sys::IsStandardInput(fd)) {
+    read(LineReader::StandardInput());
+  } else {
+    LineReader lines(fd, bufferSize);
+    read(lines);
+  }
+  sys::Close(fd);
+  return true;
+}
+
 LineReader LineReader::OfText(std::string_view text, std::size_t bufferSize) {
   return LineReader(-1, text, bufferSize);
 }
@@ -25,12 +46,9 @@ LineReader::LineReader(int fd, std::string_view memory, std::size_t bufferSize)
     : fd_(fd), memory_(memory), buffer_(std::max<std::size_t>(bufferSize, 4)) {}
 
 bool LineReader::Fill() {
+  // Next takes all that was read before it reads more; only the encoding check, at the
+  // start, reads on after bytes it holds.
   if (begin_ == end_) begin_ = end_ = 0;
-  if (begin_ > 0 && end_ == buffer_.size()) {  // room at the front only
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
   const std::size_t room = buffer_.size() - end_;
   if (fd_ < 0) {
     const std::size_t size = std::min(memory_.size(), room);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -16,14 +17,15 @@ namespace cli {
 class LineReader {
  public:
   static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+  static constexpr std::size_t kDefaultBufferSize = 1 << 16;
 
   // The lines of the open descriptor `fd`, which the reader does not close.
-  explicit LineReader(int fd, std::size_t bufferSize = 1 << 16);
+  explicit LineReader(int fd, std::size_t bufferSize = kDefaultBufferSize);
   // Standard input's reader, shared by all that read it: a key file given as "-" takes its
   // first line, and the data lines after it are left for the calculation.
   static LineReader& StandardInput();
   // The lines of `text`, handed over `bufferSize` bytes at a time as a file's would be.
-  static LineReader OfText(std::string_view text, std::size_t bufferSize = 1 << 16);
+  static LineReader OfText(std::string_view text, std::size_t bufferSize = kDefaultBufferSize);
 
   // The next line, without its line end, into `line`. False at the end of the source, and
   // on a fault: a failed read, a line longer than `limit` characters, a foreign encoding;
@@ -52,5 +54,12 @@ class LineReader {
   std::size_t lineNumber_ = 0;
   std::string fault_;
 };
+
+// Reads the file named `path` with `read`, given its lines: "-" is standard input, and so is
+// a name of it (/dev/stdin, /dev/fd/0), read through standard input's own reader so that
+// nothing it buffered is lost. `bufferSize` bounds what one read takes from a file. False,
+// with `fault` the system's reason, when the file cannot be opened.
+bool ReadLinesOf(const std::string& path, std::size_t bufferSize,
+                 const std::function<void(LineReader& lines)>& read, std::string& fault);
 
 }  // namespace cli

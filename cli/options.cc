@@ -1,13 +1,10 @@
 #include "cli/options.h"
 
-#include <cerrno>
-
 #include "calc/key_tools.h"
 #include "calc/selections.h"
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
-#include "cli/system.h"
 #include "des/bits.h"
 #include "des/des.h"
 
@@ -17,18 +14,9 @@ namespace {
 std::optional<std::string> KeyFromFile(const std::string& path) {
   std::string fault;
   std::optional<std::string> key;
-  if (path == "-") {
-    key = ReadKeyLine(LineReader::StandardInput(), fault);
-  } else if (const int fd = sys::OpenForReading(path); fd < 0) {
-    fault = sys::Reason(errno);
-  } else if (sys::IsStandardInput(fd)) {  // /dev/stdin: through standard input's own buffer
-    sys::Close(fd);
-    key = ReadKeyLine(LineReader::StandardInput(), fault);
-  } else {
-    LineReader lines(fd, kKeyLineLimit + 2);  // one key line, and no more is read
-    key = ReadKeyLine(lines, fault);
-    sys::Close(fd);
-  }
+  // One key line, and no more is read.
+  const auto first = [&](LineReader& lines) { key = ReadKeyLine(lines, fault); };
+  ReadLinesOf(path, kKeyLineLimit + 2, first, fault);
   // The file's name is not repeated: it could be a key given to the wrong option.
   if (!key) Error("cannot read the key file: " + fault);
   return key;
