@@ -38,11 +38,16 @@ test: build
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '/wine$$'
-	@# A program under Wine fails to start now and then: those tests get a second try.
+	@# Every test under Wine on one display, served by a Wine server started afresh on it: the
+	@# server's desktop process keeps the display of the program that started it, and a window
+	@# program on any other display (or a server started by a console program with none)
+	@# would never show its window.
 	@if $(WINDOWS_TOOLS); then \
-	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '/wine$$' --repeat until-pass:2 && \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" \
-	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2; fi
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null || true; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -w 2>/dev/null || true; \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '\
+	    ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R "/wine$$" && \
+	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)'; fi
 
 # The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
 windows: deps
