@@ -65,6 +65,42 @@ TEST_F(DialogTest, AboutIsCentredOverTheMainDialogWhichTakesNoInput) {
   Run();
 }
 
+// Where a window manager frames a window only once it shows, the frame is not known when the
+// dialog is centred: both dialogs are centred again when it is, each on its reference.
+TEST_F(DialogTest, FramesLearntAtTheShowAreCentredOnceMore) {
+  desk_.FrameWhenShown({3, 24, 3, 3});
+  winsys::CRect main;
+  Then([&main](Desktop& d) {
+    main = d.DialogRect();
+    EXPECT_LE(std::abs((main.left + main.right) - Desktop::kWorkArea.Width()), 1);
+    EXPECT_LE(std::abs((main.top + main.bottom) - Desktop::kWorkArea.Height()), 1);
+    d.ChooseMenu(ID_ABOUT);
+  });
+  Then([&main](Desktop& d) {
+    const auto about = d.DialogRect();
+    EXPECT_LE(std::abs((about.left + about.right) - (main.left + main.right)), 1);
+    EXPECT_LE(std::abs((about.top + about.bottom) - (main.top + main.bottom)), 1);
+    d.PressKey(Key::kEscape);
+  });
+  Run();
+}
+
+// Centred on its reference, then moved only as far as the work area asks.
+TEST(CentredOn, KeepsTheWindowInsideTheWorkArea) {
+  const winsys::CRect area{0, 0, 1000, 800};
+  struct Case {
+    winsys::CRect over, expected;
+  } const cases[] = {
+      {{100, 100, 500, 400}, {200, 200, 400, 300}},     // inside: centred
+      {{900, 100, 1300, 400}, {800, 200, 1000, 300}},   // past the right edge
+      {{100, 700, 500, 1000}, {200, 700, 400, 800}},    // past the bottom
+      {{-400, -300, 0, 0}, {0, 0, 200, 100}},           // past the top left
+      {{0, 0, 1000, 800}, {400, 350, 600, 450}},        // the work area itself
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(winsys::CentredOn({0, 0, 200, 100}, c.over, area), c.expected) << c.over.left;
+}
+
 TEST_F(DialogTest, SystemCommandsSixteenToThirtyOneOpenAbout) {
   struct Case {
     winsys::UINT command;

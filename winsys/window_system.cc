@@ -99,12 +99,7 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
     windows_.push_back(std::move(child));
   }
   backend_.CreateNative(d, dialog);
-  if (dialog.style & DS_CENTER) {
-    const CRect area = backend_.WorkArea(), outer = backend_.WindowRect(d);
-    const int left = area.left + (area.Width() - outer.Width()) / 2;
-    const int top = area.top + (area.Height() - outer.Height()) / 2;
-    MoveWindow(d.handle(), {left, top, left + outer.Width(), top + outer.Height()});
-  }
+  if (dialog.style & DS_CENTER) CentreWindow(d.handle(), nullptr);
   ++dialogsCreated_;
   return d.handle();
 }
@@ -228,6 +223,36 @@ void WindowSystem::MoveWindow(HWND dialog, const CRect& rect) {
     w->rect = rect;
     backend_.Show(*w, Aspect::kPlace);
   }
+}
+
+CRect CentredOn(const CRect& mine, const CRect& over, const CRect& area) {
+  const int width = mine.Width(), height = mine.Height();
+  int left = over.left + (over.Width() - width) / 2;
+  int top = over.top + (over.Height() - height) / 2;
+  left = std::max(area.left, std::min(left, area.right - width));
+  top = std::max(area.top, std::min(top, area.bottom - height));
+  return {left, top, left + width, top + height};
+}
+
+void WindowSystem::CentreWindow(HWND dialog, HWND over) {
+  Window* w = Find(dialog);
+  if (w == nullptr || !w->isDialog) return;
+  w->centredWithoutFrame = true;
+  w->centredOver = over;
+  Centre(*w, Find(over));
+}
+
+void WindowSystem::Centre(Window& dialog, Window* over) {
+  const CRect area = backend_.WorkArea();
+  MoveWindow(dialog.handle(), CentredOn(backend_.WindowRect(dialog),
+                                        over ? backend_.WindowRect(*over) : area, area));
+}
+
+void WindowSystem::FrameKnown(Window& dialog) {
+  if (!dialog.centredWithoutFrame) return;
+  dialog.centredWithoutFrame = false;
+  // The window it was centred on may be gone by now; then the work area stands in.
+  Centre(dialog, Find(dialog.centredOver));
 }
 
 bool WindowSystem::IsIconic(HWND window) {

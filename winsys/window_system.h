@@ -99,6 +99,11 @@ struct Window {
   std::vector<MenuItem> menuBar;
   std::vector<MenuItem> systemMenu;     // empty: none
   HICON icons[2] = {nullptr, nullptr};  // small, big
+  // Centred on another window (`centredOver`) or on the work area (null), by an outer size
+  // that may lack the frame: a platform that learns the frame only once the window shows
+  // reports it (FrameKnown), and the dialog is centred once more.
+  bool centredWithoutFrame = false;
+  HWND centredOver = nullptr;
 
   // Edits: a repaint request pending, and the last painting.
   bool dirty = false;
@@ -141,6 +146,9 @@ class WindowSystem {
   CRect GetClientRect(HWND window);
   CRect GetWindowRect(HWND window);
   void MoveWindow(HWND dialog, const CRect& rect);
+  // Centres a dialog's outer rectangle on another window's (null: on the work area), then
+  // moves it only as far as needed to keep it inside the work area.
+  void CentreWindow(HWND dialog, HWND over);
   CRect GetWorkArea() { return backend_.WorkArea(); }
   bool IsIconic(HWND window);
   void SetIcon(HWND dialog, bool big, HICON icon);
@@ -162,6 +170,10 @@ class WindowSystem {
   void Command(Window& dialog, UINT id, UINT code = 0);  // a menu item, a key's command
   void SystemCommand(Window& dialog, UINT command);
   void FocusChanged(Window& control);
+  // The platform has just learnt the dialog's frame, which it could not measure before the
+  // window showed: a dialog centred when it opened is centred again, its frame counted. Only
+  // the first report counts, so that a dialog the person moved stays where it is.
+  void FrameKnown(Window& dialog);
   // The next tab stop from the focus, forwards (+1) or backwards (-1), which takes the
   // focus (the platform moves its own focus there, as a Tab key does); null for none.
   Window* MoveFocus(Window& dialog, int step);
@@ -185,6 +197,7 @@ class WindowSystem {
 
  private:
   void Notify(Window& control, UINT code);
+  void Centre(Window& dialog, Window* over);
   void Remove(Window* window);
 
   Backend& backend_;
@@ -196,6 +209,10 @@ class WindowSystem {
   std::uint32_t commonControls_ = 0;
   int dialogsCreated_ = 0;
 };
+
+// Where a window of `mine`'s size stands centred on `over`, then moved only as far as needed
+// to stay inside `area`: how every dialog and message box is placed, frames included.
+CRect CentredOn(const CRect& mine, const CRect& over, const CRect& area);
 
 // Pixels from the left edge of a dialog's control to the nearest control that starts right
 // of it on the same lines (group boxes, which frame others, do not count), or to the client

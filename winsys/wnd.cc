@@ -95,16 +95,7 @@ void CWnd::RepositionBars(UINT first, UINT last, UINT) {
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
-  const HWND owner = alternateOwner ? alternateOwner->m_hWnd : nullptr;
-  const CRect area = AfxWindowSystem().GetWorkArea();
-  const CRect over = owner ? AfxWindowSystem().GetWindowRect(owner) : area;
-  const CRect mine = AfxWindowSystem().GetWindowRect(m_hWnd);
-  int left = over.left + (over.Width() - mine.Width()) / 2;
-  int top = over.top + (over.Height() - mine.Height()) / 2;
-  // Moved only as far as needed to stay within the work area.
-  left = std::max(area.left, std::min(left, area.right - mine.Width()));
-  top = std::max(area.top, std::min(top, area.bottom - mine.Height()));
-  AfxWindowSystem().MoveWindow(m_hWnd, {left, top, left + mine.Width(), top + mine.Height()});
+  AfxWindowSystem().CentreWindow(m_hWnd, alternateOwner ? alternateOwner->m_hWnd : nullptr);
 }
 
 int CWnd::MessageBox(std::string_view text, std::string_view caption, UINT type) {

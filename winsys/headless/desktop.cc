@@ -36,6 +36,11 @@ CRect Desktop::ClientRect(const Window& dialog) {
 }
 
 void Desktop::RunModal(Window& dialog) {
+  if (lateFrame_ != CRect{0, 0, 0, 0}) {
+    dialog.rect.right += lateFrame_.left + lateFrame_.right;
+    dialog.rect.bottom += lateFrame_.top + lateFrame_.bottom;
+    core_.FrameKnown(dialog);
+  }
   int leaving = 0;
   while (!dialog.ended) {
     core_.Repaint();

@@ -50,6 +50,9 @@ class Desktop final : public Backend {
   void FailStatusBarCreation(bool fail) { failStatusBar_ = fail; }
   void SetIconicClientSize(int width, int height) { iconicClient_ = {0, 0, width, height}; }
   void FailNextBrush() { failNextBrush_ = true; }
+  // A window manager that frames a dialog only once it shows, as one on X11 does: the frame
+  // grows the outer rectangle from its top left by these many pixels on each side.
+  void FrameWhenShown(const CRect& extents) { lateFrame_ = extents; }
 
   // Reading the screen: the topmost dialog and its controls, by control id.
   std::string Caption() const;
@@ -128,6 +131,7 @@ class Desktop final : public Backend {
   bool failStatusBar_ = false;
   bool failNextBrush_ = false;
   CRect iconicClient_ = {0, 0, 36, 36};
+  CRect lateFrame_ = {0, 0, 0, 0};
   int refused_ = 0;
   int iconErasures_ = 0;
   int liveBrushes_ = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "winsys/qt/qt_widgets.h"
+#include "winsys/qt/qt_x11.h"
 
 namespace winsys::qt {
 
@@ -328,7 +329,7 @@ void QtBackend::ShowColours(Window& w) {
 void QtBackend::ShowPlace(Window& w) {
   auto* widget = static_cast<QWidget*>(w.native);
   if (w.isDialog) {
-    widget->move(w.rect.left, w.rect.top);
+    widget->move(w.rect.left, w.rect.top);  // a window's frame goes there
   } else {
     widget->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
   }
@@ -371,7 +372,12 @@ void QtBackend::ScheduleRepaint() {
   });
 }
 
-void QtBackend::RunModal(Window& dialog) { static_cast<QDialog*>(dialog.native)->exec(); }
+void QtBackend::RunModal(Window& dialog) {
+  auto* widget = static_cast<QDialog*>(dialog.native);
+  FixedSizeHints(widget);
+  frames_.WhenKnown(widget, [this, &dialog] { core_.FrameKnown(dialog); });
+  widget->exec();
+}
 
 void QtBackend::EndModal(Window& dialog) {
   static_cast<QDialog*>(dialog.native)->done(dialog.endCode);
@@ -384,10 +390,14 @@ int QtBackend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
   auto* ownerWidget = owner ? static_cast<QWidget*>(owner->native) : nullptr;
   QMessageBox shown(icon, FromText(box.caption), FromText(box.text), QMessageBox::Ok, ownerWidget);
   CopyOnCtrlC(&shown);
-  // Shown first, at its final size, then centred over its owner, frames counted.
   shown.setWindowModality(Qt::ApplicationModal);
+  FixedSizeHints(&shown);
+  // Shown first, at its final size, then centred over its owner; once more when its frame
+  // is known, as a dialog is.
+  const auto centre = [this, &shown, ownerWidget] { CentreOver(&shown, ownerWidget, WorkArea()); };
+  frames_.WhenKnown(&shown, centre);
   shown.show();
-  if (ownerWidget != nullptr) CentreOver(&shown, ownerWidget);
+  centre();
   shown.exec();
   return IDOK;  // OK is the only button; Esc and the close box give it too
 }

@@ -10,7 +10,9 @@
 // - Esc and the close box give the dialog's Cancel command and its Close system command;
 //   only the dialog code ends a dialog;
 // - a read-only edit without a colour of its own is drawn on the dialog's background;
-// - Qt on Linux has no access to the window manager's system menu, so there is none.
+// - Qt on Linux has no access to the window manager's system menu, so there is none;
+// - a dialog and a message box offer the window manager no resizing, and are centred again,
+//   frames counted, once the window manager has framed them (qt_x11.h).
 //
 // Dialog units are converted with the dialog font's own metrics; "MS Shell Dlg" is the
 // desktop's sans-serif font at the same point size. The menu bar sits above the client
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "winsys/backend.h"
+#include "winsys/qt/qt_x11.h"
 #include "winsys/window_system.h"
 
 class QObject;
@@ -71,6 +74,7 @@ class QtBackend final : public Backend {
   // The context of the backend's connections and timers, which end with it.
   std::unique_ptr<QObject> context_;
   std::vector<std::unique_ptr<NativeDialog>> dialogs_;
+  FrameWatch frames_;
   bool repaintPending_ = false;
 };
 

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
-#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <set>
@@ -166,11 +165,13 @@ QMenuBar* MakeMenuBar(QWidget* dialog) {
   return bar;
 }
 
-void CentreOver(QWidget* window, const QWidget* over) {
-  const QRect frame = window->frameGeometry(), target = over->frameGeometry();
-  const QPoint offset = window->geometry().topLeft() - frame.topLeft();
-  window->move(target.left() + (target.width() - frame.width()) / 2 + offset.x(),
-               target.top() + (target.height() - frame.height()) / 2 + offset.y());
+void CentreOver(QWidget* window, const QWidget* over, const CRect& area) {
+  const auto outer = [](const QWidget* w) {
+    const QRect r = w->frameGeometry();
+    return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  };
+  const CRect placed = CentredOn(outer(window), over ? outer(over) : area, area);
+  window->move(placed.left, placed.top);  // a window's frame goes there
 }
 
 void CopyOnCtrlC(QMessageBox* box) {
@@ -266,18 +267,6 @@ bool DialogWidget::focusNextPrevChild(bool next) {
   static_cast<QWidget*>(target->native)
       ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   return true;
-}
-
-void DialogWidget::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  QTimer::singleShot(0, this, [this] {
-    const QRect frame = frameGeometry();
-    if (frame.size() == size()) return;  // no frame (yet): nothing to count
-    const QPoint placed((window_.rect.left + window_.rect.right) / 2,
-                        (window_.rect.top + window_.rect.bottom) / 2);
-    const QPoint offset = geometry().topLeft() - frame.topLeft();
-    move(placed - QPoint(frame.width() / 2, frame.height() / 2) + offset);
-  });
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {

@@ -43,8 +43,9 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent);
 // other key leave it, and only then does Esc reach the dialog.
 QMenuBar* MakeMenuBar(QWidget* dialog);
 
-// Centres a shown window over another, frames included.
-void CentreOver(QWidget* window, const QWidget* over);
+// Centres a shown window over another (null: on the work area), frames as far as known
+// included, and keeps it inside the work area.
+void CentreOver(QWidget* window, const QWidget* over, const CRect& area);
 
 // Ctrl+C in a message box copies its caption, text and button, laid out as the window
 // system the dialog code is written for does.
@@ -61,9 +62,6 @@ class DialogWidget : public QDialog {
  protected:
   bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* event) override;
-  // Once the window manager has framed the window, its frame is centred where the core
-  // placed the window, which it could only measure without the frame.
-  void showEvent(QShowEvent* event) override;
 
  private:
   WindowSystem& core_;
