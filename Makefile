@@ -5,6 +5,8 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 WINDOWS_BENCH_BUILD ?= build-windows-bench
+PACKAGE_BUILD ?= build-package
+REPRODUCE_BUILD ?= build-reproduce
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS := codec field_check calculate block payments arguments check_file key_file hex_clean
 # Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop and on
@@ -14,12 +16,23 @@ FUZZ_QT_SEQUENCES ?= 2000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test run windows bench sanitize fuzz format clean
+.PHONY: all deps build test run windows package package-test reproduce bench sanitize fuzz \
+  format clean
 
 all: build
 
+# What each command installs first (scripts/install-deps names the groups): make build and
+# make run the programs' needs alone; make test every group but fuzz, so that it runs the
+# whole suite on a fresh machine.
+DEPS ?= build run
+test: DEPS = build run test windows package bench
+sanitize: DEPS = build run test
+bench: DEPS = build run bench
+windows: DEPS = build windows
+package package-test reproduce: DEPS = build run windows package
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS)
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -37,7 +50,7 @@ test: build
 	    -DBLOCKWRIGHT_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/app/blockwright.exe && \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '/wine$$'
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -E '/wine$$'
 	@# Every test under Wine on one display, served by a Wine server started afresh on it: the
 	@# server's desktop process keeps the display of the program that started it, and a window
 	@# program on any other display (or a server started by a console program with none)
@@ -55,6 +68,22 @@ windows: deps
 	  -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null && ls -l blockwright-*-win64.zip
+
+# The Debian package, checked by lintian; where the Windows build can run, its zip beside it;
+# SHA256SUMS over them (scripts/make-package).
+package: deps
+	@if $(WINDOWS_TOOLS); then \
+	  $(MAKE) --no-print-directory windows && \
+	  WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) scripts/make-package $(PACKAGE_BUILD); \
+	else scripts/make-package $(PACKAGE_BUILD); fi
+
+# The package installed, used and purged on a fresh Debian 12 (scripts/package-test).
+package-test: package
+	scripts/package-test $(PACKAGE_BUILD)/blockwright_*_amd64.deb
+
+# The package and the Windows programs built twice and compared byte for byte.
+reproduce: deps
+	scripts/reproduce $(REPRODUCE_BUILD)
 
 # The window; without a display the program says how to get one.
 run: build
@@ -89,7 +118,7 @@ sanitize: deps
 # so far (fuzz-corpus/, kept out of the repository); then the randomised use of the dialog
 # with FUZZ_SEQUENCES sequences.
 fuzz:
-	@scripts/install-deps fuzz
+	@scripts/install-deps build run test fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBLOCKWRIGHT_FUZZ=ON $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
@@ -109,4 +138,4 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) \
-	  $(WINDOWS_BENCH_BUILD)
+	  $(WINDOWS_BENCH_BUILD) $(PACKAGE_BUILD) $(REPRODUCE_BUILD)
