@@ -36,7 +36,7 @@ bool RunsHere(const Engine& engine) {
       return __builtin_cpu_supports("avx2");
     case Needs::kAvx512Vbmi:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vbmi");
+             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
   }
   return false;
 #else

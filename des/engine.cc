@@ -13,6 +13,9 @@
 #include "des/path.h"
 #include "des/selection.h"
 #include "des/trace.h"
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
+#include "des/vbmi_block.h"
+#endif
 
 BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
@@ -176,6 +179,9 @@ struct Stage {
 template <std::size_t N, class Report = Silent>
 bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
                std::span<char, kBlockText> result, const Report& report = {}) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
+  if constexpr (!Report::kReports) return BlockOperation<N>(preparedKey, block, stages, result);
+#endif
   const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
   if (!IsBlockText(block) || !IsBitString(preparedKey, keyBits)) {
     result[0] = '\0';

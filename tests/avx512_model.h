@@ -99,3 +99,97 @@ inline __m512i _mm512_maskz_mov_epi8(__mmask64 k, __m512i a) {
     if (!ModelLane(k, i)) a.b[i] = 0;
   return a;
 }
+
+inline __m512i _mm512_set1_epi64(long long value) {
+  __m512i r;
+  for (int q = 0; q < 8; ++q) std::memcpy(r.b + 8 * q, &value, 8);
+  return r;
+}
+
+// VPTERNLOGQ: bit i of each result byte is imm's bit (a << 2 | b << 1 | c) of bit i.
+inline __m512i _mm512_ternarylogic_epi64(__m512i a, __m512i b, __m512i c, int imm) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i)
+    for (int bit = 0; bit < 8; ++bit) {
+      const int at = ((a.b[i] >> bit) & 1) << 2 | ((b.b[i] >> bit) & 1) << 1 | ((c.b[i] >> bit) & 1);
+      if ((imm >> at) & 1) r.b[i] |= static_cast<std::uint8_t>(1 << bit);
+    }
+  return r;
+}
+
+// VPSHUFB: within each 16 bytes, byte i is a's byte at the low four bits of idx's byte i,
+// or zero where that byte's top bit is set.
+inline __m512i _mm512_shuffle_epi8(__m512i a, __m512i idx) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i)
+    r.b[i] = idx.b[i] & 0x80 ? 0 : a.b[(i & ~15) | (idx.b[i] & 15)];
+  return r;
+}
+
+// VPERMI2B without a mask.
+inline __m512i _mm512_permutex2var_epi8(__m512i a, __m512i idx, __m512i b) {
+  return _mm512_maskz_permutex2var_epi8(~__mmask64{0}, a, idx, b);
+}
+
+// VPSHUFBITQMB: mask bit i is the bit of b's quadword i / 8 at the low six bits of c's
+// byte i; zero where k is clear.
+inline __mmask64 _mm512_mask_bitshuffle_epi64_mask(__mmask64 k, __m512i b, __m512i c) {
+  __mmask64 r = 0;
+  for (int i = 0; i < 64; ++i) {
+    std::uint64_t q;
+    std::memcpy(&q, b.b + 8 * (i / 8), 8);
+    if (ModelLane(k, i) && ((q >> (c.b[i] & 63)) & 1)) r |= __mmask64{1} << i;
+  }
+  return r;
+}
+
+// VPMULTISHIFTQB: byte i is the eight bits of b's quadword i / 8 from the bit at the low six
+// bits of a's byte i, wrapping around the quadword; zero where k is clear.
+inline __m512i _mm512_maskz_multishift_epi64_epi8(__mmask64 k, __m512i a, __m512i b) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i) {
+    if (!ModelLane(k, i)) continue;
+    std::uint64_t q;
+    std::memcpy(&q, b.b + 8 * (i / 8), 8);
+    const int shift = a.b[i] & 63;
+    r.b[i] = static_cast<std::uint8_t>(shift == 0 ? q : (q >> shift) | (q << (64 - shift)));
+  }
+  return r;
+}
+
+// VPMOVM2B and VPMOVB2M: a mask to bytes 0xFF and 0x00, and the bytes' top bits to a mask.
+inline __m512i _mm512_movm_epi8(__mmask64 k) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i) r.b[i] = ModelLane(k, i) ? 0xFF : 0;
+  return r;
+}
+inline __mmask64 _mm512_movepi8_mask(__m512i a) {
+  __mmask64 k = 0;
+  for (int i = 0; i < 64; ++i)
+    if (a.b[i] & 0x80) k |= __mmask64{1} << i;
+  return k;
+}
+
+inline __mmask64 _mm512_mask_test_epi8_mask(__mmask64 k, __m512i a, __m512i b) {
+  return k & _mm512_test_epi8_mask(a, b);
+}
+
+inline __mmask64 _mm512_mask_cmpneq_epi8_mask(__mmask64 k, __m512i a, __m512i b) {
+  __mmask64 r = 0;
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i) && a.b[i] != b.b[i]) r |= __mmask64{1} << i;
+  return r;
+}
+inline __mmask64 _mm512_mask_cmple_epu8_mask(__mmask64 k, __m512i a, __m512i b) {
+  __mmask64 r = 0;
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i) && a.b[i] <= b.b[i]) r |= __mmask64{1} << i;
+  return r;
+}
+
+// VPSUBB with a merging mask: src's byte where k is clear.
+inline __m512i _mm512_mask_sub_epi8(__m512i src, __mmask64 k, __m512i a, __m512i b) {
+  for (int i = 0; i < 64; ++i)
+    if (ModelLane(k, i)) src.b[i] = static_cast<std::uint8_t>(a.b[i] - b.b[i]);
+  return src;
+}

@@ -1,0 +1,232 @@
+// The vbmi path's whole block operation, from the block's hex text and the prepared key's
+// characters to the result's hex text, with the block and the round keys in registers
+// throughout. Internal to the engine; engine.cc uses it for the block operations of that
+// path (the trace and the single steps keep the common code).
+//
+// In the registers, every bit is a byte: 0x00 for 0 and 0xFF for 1, so that a bit is its
+// own mask. The halves L and R are laid out as the cipher function's output comes out of
+// the selection functions: bit r of a half at byte 8b + q, where P takes its output bit r
+// from bit q of box b's four (4b + q is P's 0-based source position). So P costs nothing,
+// and a round is:
+//
+//   E(R) xor K, in box slots (one VPERMB, then one ternary-logic step with the weights);
+//   the eight boxes' entry numbers, one sum per box (VPSADBW), spread over the box's bytes;
+//   each output bit looked up as one bit of a 64-bit table (VPSHUFBITQMB, AVX-512 BITALG):
+//   four instructions, one per output bit q of every box, each table bit q of Sb's entries;
+//   R' = L with the bits of f(R, K) flipped.
+//
+// IP and FP are folded into the conversions from and to hex, and a triple run goes from one
+// pass to the next without them, since IP undoes FP. Every control vector and table is
+// derived from the standard's tables at compile time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "des/chunks.h"
+#include "des/derived.h"
+#include "des/path.h"
+
+BLOCKWRIGHT_DES_TARGET_BEGIN
+namespace des::detail::BLOCKWRIGHT_DES_NS {
+
+struct Vector {
+  alignas(64) std::uint8_t byte[64];
+};
+
+// The byte of a half that holds its bit r.
+inline constexpr auto kHalfByte = [] {
+  std::array<std::uint8_t, 32> at{};
+  for (std::size_t r = 0; r < 32; ++r)
+    at[r] = static_cast<std::uint8_t>(8 * (kPFrom[r] / 4) + kPFrom[r] % 4);
+  return at;
+}();
+// The bytes of a half that hold bits: bytes 0 to 3 of each quadword.
+inline constexpr std::uint64_t kHalfBytes = 0x0F0F0F0F0F0F0F0Full;
+// The box slots that hold bits: bytes 0 to 5 of each quadword (kBoxSlotsFrom's layout).
+inline constexpr std::uint64_t kSlotBytes = 0x3F3F3F3F3F3F3F3Full;
+
+// E: slot 8b + j takes the right half's bit kEFrom[6b + j].
+inline constexpr Vector kExpand = [] {
+  Vector v{};
+  for (std::size_t n = 0; n < 64; ++n)
+    if (kBoxSlotsFrom[n] != kZeroByte) v.byte[n] = kHalfByte[kEFrom[kBoxSlotsFrom[n]]];
+  return v;
+}();
+// Round key R+1 in box slots, from the prepared key C0 D0.
+template <std::size_t R>
+inline constexpr Vector kKeySlots = [] {
+  Vector v{};
+  for (std::size_t n = 0; n < 64; ++n)
+    if (kBoxSlotsFrom[n] != kZeroByte) v.byte[n] = kRoundKeyFrom<R>[kBoxSlotsFrom[n]];
+  return v;
+}();
+inline constexpr Vector kWeights = [] {
+  Vector v{};
+  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = kSlotWeights[n];
+  return v;
+}();
+// A box's entry number, which the sum leaves in its quadword's lowest byte, to every byte of
+// the quadword (VPSHUFB, within each 16 bytes).
+inline constexpr Vector kSpread = [] {
+  Vector v{};
+  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = static_cast<std::uint8_t>(n % 16 & 8);
+  return v;
+}();
+// Output bit q of every box: quadword b holds bit q (most significant first) of Sb's 64
+// entries, entry i at bit i.
+template <std::size_t Q>
+inline constexpr Vector kBoxBit = [] {
+  Vector v{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t i = 0; i < 64; ++i)
+      if ((fips::kS[b][i] >> (3 - Q)) & 1) v.byte[8 * b + i / 8] |= std::uint8_t(1u << (i % 8));
+  return v;
+}();
+
+// From the block's 16 digit values (bytes 0-15) to a half after IP: the digit that holds
+// the bit, and the bit in the digit.
+template <std::size_t Half>
+struct FromDigits {
+  Vector digit, bit;
+};
+template <std::size_t Half>
+inline constexpr FromDigits<Half> kFromDigits = [] {
+  FromDigits<Half> f{};
+  for (std::size_t r = 0; r < 32; ++r) {
+    const std::size_t t = kIPFrom[32 * Half + r];  // the input bit that IP puts there
+    f.digit.byte[kHalfByte[r]] = static_cast<std::uint8_t>(t / 4);
+    f.bit.byte[kHalfByte[r]] = static_cast<std::uint8_t>(8 >> (t % 4));
+  }
+  return f;
+}();
+// From the pre-output block (the first half in one register, the second in another: VPERMT2B
+// picks the second with bit 6) to the output after FP, each digit's four bits in the
+// reverse order, so that a shift of the packed bits gives the digit's value.
+inline constexpr Vector kToOutput = [] {
+  Vector v{};
+  for (std::size_t o = 0; o < 64; ++o) {
+    const std::size_t u = kFPFrom[o];
+    const std::size_t at = 4 * (o / 4) + 3 - o % 4;
+    v.byte[at] = static_cast<std::uint8_t>(u < 32 ? kHalfByte[u] : 64 + kHalfByte[u - 32]);
+  }
+  return v;
+}();
+// Digit i's four bits start at bit 4i of the packed output.
+inline constexpr Vector kDigitShifts = [] {
+  Vector v{};
+  for (std::size_t i = 0; i < 16; ++i) v.byte[i] = static_cast<std::uint8_t>(4 * i);
+  return v;
+}();
+inline constexpr Vector kHexTable = [] {
+  Vector v{};
+  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = static_cast<std::uint8_t>("0123456789ABCDEF"[n % 16]);
+  return v;
+}();
+
+inline __m512i Get(const Vector& v) { return _mm512_load_si512(v.byte); }
+
+// True for at least `count` characters at `text`, each '0' or '1'.
+inline bool AreBits(const char* text, std::size_t count) {
+  if (strnlen(text, count) < count) return false;
+  const __m512i high = _mm512_set1_epi8(static_cast<char>(0xFE)), zero = _mm512_set1_epi8('0');
+  for (std::size_t at = 0; at < count; at += 64) {
+    const __mmask64 k = FirstBytes(count - at);
+    const __m512i v = _mm512_maskz_loadu_epi8(k, text + at);
+    if (_mm512_mask_cmpneq_epi8_mask(k, _mm512_and_si512(v, high), zero) != 0) return false;
+  }
+  return true;
+}
+
+// The values of 16 digits '0'-'9' or 'A'-'F' followed by the terminator, in bytes 0-15; false
+// for any other text.
+inline bool DigitValues(const char* text, __m512i& values) {
+  if (strnlen(text, kBlockText) != kBlockDigits) return false;
+  const __mmask64 k = FirstBytes(kBlockDigits);
+  const __m512i v = _mm512_maskz_loadu_epi8(k, text);
+  const __m512i fromZero = _mm512_sub_epi8(v, _mm512_set1_epi8('0'));
+  const __m512i fromA = _mm512_sub_epi8(v, _mm512_set1_epi8('A'));
+  const __mmask64 digit = _mm512_mask_cmple_epu8_mask(k, fromZero, _mm512_set1_epi8(9));
+  const __mmask64 letter = _mm512_mask_cmple_epu8_mask(k, fromA, _mm512_set1_epi8(5));
+  if ((digit | letter) != k) return false;
+  values = _mm512_mask_sub_epi8(fromZero, letter, fromZero, _mm512_set1_epi8(7));
+  return true;
+}
+
+template <std::size_t Half>
+inline __m512i HalfFromDigits(__m512i values) {
+  const FromDigits<Half>& f = kFromDigits<Half>;
+  const __m512i digits = _mm512_maskz_permutexvar_epi8(kHalfBytes, Get(f.digit), values);
+  return _mm512_movm_epi8(_mm512_test_epi8_mask(digits, Get(f.bit)));
+}
+
+// The sixteen round keys of a prepared key, in box slots.
+inline void RoundKeys(const char* preparedKey, __m512i (&keys)[16]) {
+  const __mmask64 k = FirstBytes(kPreparedKeyBits);
+  const __m512i bits = _mm512_movm_epi8(
+      _mm512_mask_test_epi8_mask(k, _mm512_maskz_loadu_epi8(k, preparedKey), _mm512_set1_epi8(1)));
+  [&]<std::size_t... R>(std::index_sequence<R...>) {
+    ((keys[R] = _mm512_maskz_permutexvar_epi8(kSlotBytes, Get(kKeySlots<R>), bits)), ...);
+  }
+  (std::make_index_sequence<16>{});
+}
+
+// f(R, K) applied: L with the bits of f flipped.
+inline __m512i Round(__m512i left, __m512i right, __m512i key) {
+  const __m512i slots = _mm512_maskz_permutexvar_epi8(kSlotBytes, Get(kExpand), right);
+  const __m512i weighted = _mm512_ternarylogic_epi64(slots, key, Get(kWeights), 0x28);  // (a^b)&c
+  const __m512i entry =
+      _mm512_shuffle_epi8(_mm512_sad_epu8(weighted, _mm512_setzero_si512()), Get(kSpread));
+  constexpr std::uint64_t kBitQ = 0x0101010101010101ull;  // byte q of each quadword, times 1 << q
+  const __mmask64 f = _mm512_mask_bitshuffle_epi64_mask(kBitQ, Get(kBoxBit<0>), entry) |
+                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 1, Get(kBoxBit<1>), entry) |
+                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 2, Get(kBoxBit<2>), entry) |
+                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 3, Get(kBoxBit<3>), entry);
+  return _mm512_mask_sub_epi8(left, f, _mm512_set1_epi8(-1), left);  // ~left where f is 1
+}
+
+// Sixteen rounds on L and R; after them L holds R16 and R holds L16: the pre-output block.
+inline void Rounds(__m512i& left, __m512i& right, const __m512i (&keys)[16], bool reverse) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    const __m512i mixed = Round(left, right, keys[reverse ? 15 - i : i]);
+    left = right;
+    right = mixed;
+  }
+  std::swap(left, right);  // no exchange after round 16
+}
+
+// The block's text in, N passes, the result's text out; false (and an empty result) for a
+// block or key that is not one.
+template <std::size_t N, class Stages>
+inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
+                           std::span<char, kBlockText> result) {
+  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
+  __m512i values = _mm512_setzero_si512();
+  if (!DigitValues(block, values) || !AreBits(preparedKey, kKeys * kPreparedKeyBits)) {
+    result[0] = '\0';
+    return false;
+  }
+  __m512i keys[kKeys][16];
+  for (std::size_t k = 0; k < kKeys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
+  __m512i left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
+  for (std::size_t pass = 0; pass < N; ++pass)
+    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
+  // FP, the bits packed, each digit's four shifted down, and its character looked up.
+  const __mmask64 packed =
+      _mm512_movepi8_mask(_mm512_permutex2var_epi8(left, Get(kToOutput), right));
+  const __m512i digits = _mm512_and_si512(
+      _mm512_maskz_multishift_epi64_epi8(FirstBytes(kBlockDigits), Get(kDigitShifts),
+                                         _mm512_set1_epi64(static_cast<long long>(packed))),
+      _mm512_set1_epi8(15));
+  _mm512_mask_storeu_epi8(result.data(), FirstBytes(kBlockDigits),
+                          _mm512_shuffle_epi8(Get(kHexTable), digits));
+  result[kBlockDigits] = '\0';
+  return true;
+}
+
+}  // namespace des::detail::BLOCKWRIGHT_DES_NS
+BLOCKWRIGHT_DES_TARGET_END
