@@ -50,13 +50,15 @@ inline constexpr std::uint64_t kHalfBytes = 0x0F0F0F0F0F0F0F0Full;
 // The box slots that hold bits: bytes 0 to 5 of each quadword (kBoxSlotsFrom's layout).
 inline constexpr std::uint64_t kSlotBytes = 0x3F3F3F3F3F3F3F3Full;
 
-// E: slot 8b + j takes the right half's bit kEFrom[6b + j].
+// E: slot 8b + j takes the right half's bit kEFrom[6b + j]; the empty slots take byte 4, which
+// holds no bit and so is always zero (no mask register for them: the round needs those).
 inline constexpr Vector kExpand = [] {
   Vector v{};
   for (std::size_t n = 0; n < 64; ++n)
-    if (kBoxSlotsFrom[n] != kZeroByte) v.byte[n] = kHalfByte[kEFrom[kBoxSlotsFrom[n]]];
+    v.byte[n] = kBoxSlotsFrom[n] == kZeroByte ? 4 : kHalfByte[kEFrom[kBoxSlotsFrom[n]]];
   return v;
 }();
+static_assert((kHalfBytes >> 4 & 1) == 0);
 // Round key R+1 in box slots, from the prepared key C0 D0.
 template <std::size_t R>
 inline constexpr Vector kKeySlots = [] {
@@ -130,6 +132,19 @@ inline constexpr Vector kHexTable = [] {
 
 inline __m512i Get(const Vector& v) { return _mm512_load_si512(v.byte); }
 
+// VPERMB with no mask. GCC 12's own intrinsic starts from a deliberately undefined register,
+// which its flow analysis takes for a variable used before it is set.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+inline __m512i Permute(__m512i control, __m512i source) {
+  return _mm512_permutexvar_epi8(control, source);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // True for at least `count` characters at `text`, each '0' or '1'.
 inline bool AreBits(const char* text, std::size_t count) {
   if (strnlen(text, count) < count) return false;
@@ -177,7 +192,7 @@ inline void RoundKeys(const char* preparedKey, __m512i (&keys)[16]) {
 
 // f(R, K) applied: L with the bits of f flipped.
 inline __m512i Round(__m512i left, __m512i right, __m512i key) {
-  const __m512i slots = _mm512_maskz_permutexvar_epi8(kSlotBytes, Get(kExpand), right);
+  const __m512i slots = Permute(Get(kExpand), right);
   const __m512i weighted = _mm512_ternarylogic_epi64(slots, key, Get(kWeights), 0x28);  // (a^b)&c
   const __m512i entry =
       _mm512_shuffle_epi8(_mm512_sad_epu8(weighted, _mm512_setzero_si512()), Get(kSpread));

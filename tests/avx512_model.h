@@ -131,6 +131,10 @@ inline __m512i _mm512_permutex2var_epi8(__m512i a, __m512i idx, __m512i b) {
   return _mm512_maskz_permutex2var_epi8(~__mmask64{0}, a, idx, b);
 }
 
+inline __m512i _mm512_permutexvar_epi8(__m512i idx, __m512i a) {
+  return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, idx, a);
+}
+
 // VPSHUFBITQMB: mask bit i is the bit of b's quadword i / 8 at the low six bits of c's
 // byte i; zero where k is clear.
 inline __mmask64 _mm512_mask_bitshuffle_epi64_mask(__mmask64 k, __m512i b, __m512i c) {
