@@ -1,5 +1,6 @@
 #include "des/des.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "des/bits.h"
@@ -47,6 +48,11 @@ bool RunsHere(const Engine& engine) {
 const Engine& ChosenEngine() {
   static const Engine& chosen = []() -> const Engine& {
     const auto built = BuiltEngines();
+    // BLOCKWRIGHT_ENGINE may name a slower path than the processor's best, so that the
+    // benchmarks and a person can measure it; a path not built or not run here is not taken.
+    if (const char* name = std::getenv("BLOCKWRIGHT_ENGINE"))
+      for (const Engine* engine : built)
+        if (std::strcmp(engine->name, name) == 0 && RunsHere(*engine)) return *engine;
     for (auto it = built.rbegin(); it != built.rend(); ++it)
       if (RunsHere(**it)) return **it;
     return portable::kEngine;

@@ -15,6 +15,8 @@
 #include "des/trace.h"
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
 #include "des/vbmi_block.h"
+#elif BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
+#include "des/avx2_block.h"
 #endif
 
 BLOCKWRIGHT_DES_TARGET_BEGIN
@@ -179,7 +181,7 @@ struct Stage {
 template <std::size_t N, class Report = Silent>
 bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
                std::span<char, kBlockText> result, const Report& report = {}) {
-#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
   if constexpr (!Report::kReports) return BlockOperation<N>(preparedKey, block, stages, result);
 #endif
   const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
