@@ -5,4 +5,4 @@
 # show a window, so the tests under Wine run on the display that make test gives them all.
 set -euo pipefail
 if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+exec "$(dirname "$0")/with_xvfb.sh" "$@"

@@ -3,7 +3,7 @@
 # the main window's frame centred on the work area, the About box's and a message box's frame
 # centred over the main window's, a message box kept inside the work area when the main
 # window stands near a corner, the place kept after minimise and restore, and the hints of a
-# fixed-size dialog. Run under xvfb-run. Usage: wm_placement_test.sh WM PROGRAM, where WM is
+# fixed-size dialog. Run on an X server of its own (with_xvfb.sh). Usage: wm_placement_test.sh WM PROGRAM, where WM is
 # openbox or icewm.
 set -euo pipefail
 wm=$1 program=$2
@@ -12,6 +12,11 @@ export QT_QPA_PLATFORM=xcb
 
 fail() {
   echo "wm_placement_test ($wm): $*" >&2
+  # What the next failure needs to tell what happened: the window manager, and the windows.
+  if kill -0 "${wm_pid:-0}" 2>/dev/null; then echo "$wm runs on $DISPLAY" >&2; else echo "$wm is not running on $DISPLAY" >&2; fi
+  [ -z "${wm_log:-}" ] || cat "$wm_log" >&2
+  xprop -root _NET_SUPPORTING_WM_CHECK _NET_CLIENT_LIST >&2 || true
+  xwininfo -root -tree 2>/dev/null | grep -iE 'blockwright|about' >&2 || true
   exit 1
 }
 
@@ -81,20 +86,27 @@ wait_for_window() {
   xdotool search --sync --onlyvisible --name "$1" | head -n 1
 }
 
+wm_log=$(mktemp)
 case $wm in
-  openbox) openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 & ;;
-  icewm) icewm >/dev/null 2>&1 & ;;
+  openbox) openbox --sm-disable --config-file /dev/null >"$wm_log" 2>&1 & ;;
+  icewm) icewm >"$wm_log" 2>&1 & ;;
   *) fail "unknown window manager" ;;
 esac
 wm_pid=$!
-trap 'kill $wm_pid ${pid:-} 2>/dev/null || true' EXIT
+trap 'kill $wm_pid ${pid:-} 2>/dev/null || true; rm -f "$wm_log"' EXIT
 # The window manager is ready once it has published its supporting window and its work
 # area, which it gives for each desktop: the first one's counts.
+ready=false
 for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && break
+  kill -0 $wm_pid 2>/dev/null || fail "$wm ended at its start"
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='; then
+    ready=true
+    break
+  fi
   sleep 0.1
 done
+$ready || fail "$wm did not start within 10 s"
 sleep 0.5
 read -r al at aw ah _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ',')"
 area="$al $at $aw $ah"

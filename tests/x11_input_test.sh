@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program itself on a real X server, used through real input: type into Key and Data,
 # press Enter, read the result off the clipboard, press Esc and see the process end with
-# status 0. Run under xvfb-run. Usage: x11_input_test.sh PROGRAM [ARGUMENTS...], where the
+# status 0. Run on an X server of its own (with_xvfb.sh). Usage: x11_input_test.sh PROGRAM [ARGUMENTS...], where the
 # program may be one run through another (scripts/wine-run blockwright.exe).
 set -euo pipefail
 key=0123456789ABCDEF23456789ABCDEF01

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The menu bar by keyboard on a real X server: F10 and Enter open About, Esc closes it;
 # Alt alone and Enter open it again; after F10 an Esc leaves the menu bar and the program
-# runs on; the next Esc ends it with status 0. Run under xvfb-run, which has no window
-# manager: the test gives the main window the focus back whenever a window above it
-# closes, as a window manager would. Usage: x11_keyboard_test.sh PROGRAM
+# runs on; the next Esc ends it with status 0. Run on an X server of its own (with_xvfb.sh),
+# with no window manager: the test gives the main window the focus back whenever a window
+# above it closes, as a window manager would. Usage: x11_keyboard_test.sh PROGRAM
 set -euo pipefail
 program=$1
 
