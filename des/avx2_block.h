@@ -230,15 +230,10 @@ inline Half Cipher(const Half& right, const Half& key) {
                                            Get(kWeights, k));
     sums[k] = _mm256_sad_epu8(slots, key.c[k]);
   }
-  std::uint64_t entry[8];
-  for (std::size_t k = 0; k < 2; ++k) {
-    const __m128i low = _mm256_castsi256_si128(sums[k]);
-    const __m128i high = _mm256_extracti128_si256(sums[k], 1);
-    entry[4 * k] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low));
-    entry[4 * k + 1] = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1));
-    entry[4 * k + 2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high));
-    entry[4 * k + 3] = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
-  }
+  // The sums through memory: a store and eight loads are quicker than extracting them.
+  alignas(32) std::uint64_t entry[8];
+  for (std::size_t k = 0; k < 2; ++k)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(entry + 4 * k), sums[k]);
   const auto part = [&entry](std::size_t b, std::size_t k) {
     return _mm256_load_si256(
         reinterpret_cast<const __m256i*>(kBoxEntries[b][entry[b] & 63].byte + 32 * k));
