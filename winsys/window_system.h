@@ -16,6 +16,9 @@
 //   Enter presses the focused push button, else the default button;
 // - repainting: a repaint request is answered after the current message through the
 //   parent's colour query, and what a field is shown in is kept;
+// - placement: a dialog centred on the work area or on its owner, frame included, then
+//   kept inside the work area; centred once more where the frame is known only once the
+//   window shows, and never again after that;
 // - message boxes: every box shown, with its answer;
 // - modal runs: which dialogs run, innermost last, and how each ended.
 #pragma once

@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -63,7 +64,7 @@ class FrameWatch::Filter final : public QAbstractNativeEventFilter {
   void Add(QWidget* window, std::function<void()> known) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     watched_[id] = {window, std::move(known)};
-    QObject::connect(window, &QObject::destroyed, window, [this, id] { watched_.erase(id); });
+    QObject::connect(window, &QObject::destroyed, &context_, [this, id] { watched_.erase(id); });
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -87,6 +88,7 @@ class FrameWatch::Filter final : public QAbstractNativeEventFilter {
   };
   xcb_atom_t extents_;
   std::unordered_map<xcb_window_t, Watched> watched_;
+  QObject context_;  // of the connections above, which end with the filter
 };
 
 FrameWatch::FrameWatch() {
