@@ -1,5 +1,5 @@
-// The avx2 path's whole block operation, from the block's hex text and the prepared key's
-// characters to the result's hex text, the block in registers throughout. Internal to the
+// The avx2 path's whole block operation (whole_block.h), from the block's hex text and the
+// prepared key's characters to the result's hex text, the block in registers throughout. Internal to the
 // engine; engine.cc uses it for the block operations of that path (the trace and the single
 // steps keep the common code).
 //
@@ -157,6 +157,7 @@ inline constexpr Index<64> kToOutput = [] {
   return from;
 }();
 
+using Digits = __m256i;  // the block's digit values, in both lanes
 struct Half {
   __m256i c[2];
 };
@@ -248,36 +249,17 @@ inline Half Cipher(const Half& right, const Half& key) {
   return f;
 }
 
-// Sixteen rounds on L and R; after them L holds R16 and R holds L16: the pre-output block.
-inline void Rounds(Half& left, Half& right, const Half (&keys)[16], bool reverse) {
-  for (std::size_t i = 0; i < 16; ++i) {
-    const Half f = Cipher(right, keys[reverse ? 15 - i : i]);
-    Half mixed;
-    for (std::size_t k = 0; k < 2; ++k) mixed.c[k] = _mm256_xor_si256(left.c[k], f.c[k]);
-    left = right;
-    right = mixed;
-  }
-  std::swap(left, right);  // no exchange after round 16
+// L xor f(R, K).
+inline Half Round(const Half& left, const Half& right, const Half& key) {
+  const Half f = Cipher(right, key);
+  Half mixed;
+  for (std::size_t k = 0; k < 2; ++k) mixed.c[k] = _mm256_xor_si256(left.c[k], f.c[k]);
+  return mixed;
 }
 
-// The block's text in, N passes, the result's text out; false (and an empty result) for a
-// block or key that is not one.
-template <std::size_t N, class Stages>
-inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
-                           std::span<char, kBlockText> result) {
-  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
-  __m256i values = _mm256_setzero_si256();
-  if (!DigitValues(block, values) || !AreBits(preparedKey, kKeys * kPreparedKeyBits)) {
-    result[0] = '\0';
-    return false;
-  }
-  Half keys[kKeys][16];
-  for (std::size_t k = 0; k < kKeys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
-  Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
-  for (std::size_t pass = 0; pass < N; ++pass)
-    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
-  // FP, the bits packed (digit i's value in bits 4i to 4i+3), the digits unpacked to bytes
-  // and their characters looked up.
+// The pre-output block R16 L16 after FP, as hex: the bits packed (digit i's value in bits 4i
+// to 4i+3), the digits unpacked to bytes and their characters looked up.
+inline void StoreResult(const Half& left, const Half& right, std::span<char, kBlockText> result) {
   const Bits<128> preOutput = {{left.c[0], left.c[1], right.c[0], right.c[1]}};
   const Bits<64> output = Permute<kToOutput>(preOutput);
   const std::uint64_t packed =
@@ -292,8 +274,9 @@ inline bool BlockOperation(const char* preparedKey, const char* block, const Sta
       digits);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(result.data()), hex);
   result[kBlockDigits] = '\0';
-  return true;
 }
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS
 BLOCKWRIGHT_DES_TARGET_END
+
+#include "des/whole_block.h"

@@ -1,7 +1,7 @@
-// The vbmi path's whole block operation, from the block's hex text and the prepared key's
-// characters to the result's hex text, with the block and the round keys in registers
-// throughout. Internal to the engine; engine.cc uses it for the block operations of that
-// path (the trace and the single steps keep the common code).
+// The vbmi path's whole block operation (whole_block.h), from the block's hex text and the
+// prepared key's characters to the result's hex text, with the block and the round keys in
+// registers throughout. Internal to the engine; engine.cc uses it for the block operations
+// of that path (the trace and the single steps keep the common code).
 //
 // In the registers, every bit is a byte: 0x00 for 0 and 0xFF for 1, so that a bit is its
 // own mask. The halves L and R are laid out as the cipher function's output comes out of
@@ -130,6 +130,9 @@ inline constexpr Vector kHexTable = [] {
   return v;
 }();
 
+using Digits = __m512i;  // the block's digit values, in bytes 0-15
+using Half = __m512i;
+
 inline __m512i Get(const Vector& v) { return _mm512_load_si512(v.byte); }
 
 // VPERMB with no mask. GCC 12's own intrinsic starts from a deliberately undefined register,
@@ -191,7 +194,7 @@ inline void RoundKeys(const char* preparedKey, __m512i (&keys)[16]) {
 }
 
 // f(R, K) applied: L with the bits of f flipped.
-inline __m512i Round(__m512i left, __m512i right, __m512i key) {
+inline Half Round(Half left, Half right, Half key) {
   const __m512i slots = Permute(Get(kExpand), right);
   const __m512i weighted = _mm512_ternarylogic_epi64(slots, key, Get(kWeights), 0x28);  // (a^b)&c
   const __m512i entry =
@@ -204,33 +207,9 @@ inline __m512i Round(__m512i left, __m512i right, __m512i key) {
   return _mm512_mask_sub_epi8(left, f, _mm512_set1_epi8(-1), left);  // ~left where f is 1
 }
 
-// Sixteen rounds on L and R; after them L holds R16 and R holds L16: the pre-output block.
-inline void Rounds(__m512i& left, __m512i& right, const __m512i (&keys)[16], bool reverse) {
-  for (std::size_t i = 0; i < 16; ++i) {
-    const __m512i mixed = Round(left, right, keys[reverse ? 15 - i : i]);
-    left = right;
-    right = mixed;
-  }
-  std::swap(left, right);  // no exchange after round 16
-}
-
-// The block's text in, N passes, the result's text out; false (and an empty result) for a
-// block or key that is not one.
-template <std::size_t N, class Stages>
-inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
-                           std::span<char, kBlockText> result) {
-  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
-  __m512i values = _mm512_setzero_si512();
-  if (!DigitValues(block, values) || !AreBits(preparedKey, kKeys * kPreparedKeyBits)) {
-    result[0] = '\0';
-    return false;
-  }
-  __m512i keys[kKeys][16];
-  for (std::size_t k = 0; k < kKeys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
-  __m512i left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
-  for (std::size_t pass = 0; pass < N; ++pass)
-    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
-  // FP, the bits packed, each digit's four shifted down, and its character looked up.
+// The pre-output block R16 L16 after FP, as hex: the bits packed, each digit's four shifted
+// down, and its character looked up.
+inline void StoreResult(Half left, Half right, std::span<char, kBlockText> result) {
   const __mmask64 packed =
       _mm512_movepi8_mask(_mm512_permutex2var_epi8(left, Get(kToOutput), right));
   const __m512i digits = _mm512_and_si512(
@@ -240,8 +219,9 @@ inline bool BlockOperation(const char* preparedKey, const char* block, const Sta
   _mm512_mask_storeu_epi8(result.data(), FirstBytes(kBlockDigits),
                           _mm512_shuffle_epi8(Get(kHexTable), digits));
   result[kBlockDigits] = '\0';
-  return true;
 }
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS
 BLOCKWRIGHT_DES_TARGET_END
+
+#include "des/whole_block.h"
