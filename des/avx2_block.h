@@ -1,22 +1,21 @@
 // The avx2 path's whole block operation (whole_block.h), from the block's hex text and the
-// prepared key's characters to the result's hex text, the block in registers throughout. Internal to the
-// engine; engine.cc uses it for the block operations of that path (the trace and the single
-// steps keep the common code).
+// prepared key's characters to the result's hex text, the block in registers throughout.
+// Internal to the engine; engine.cc uses it for the block operations of that path (the trace
+// and the single steps keep the common code).
 //
-// In the registers every bit is a byte, 0x00 for 0 and 0xFF for 1. A byte shuffle (VPSHUFB)
-// moves bytes only within a 16-byte lane, so a half is held in four lanes (two registers),
-// lane l holding the ten bits that E gives boxes 2l+1 and 2l+2, some bits in two lanes.
-// Then E is one in-lane shuffle per register, and a round is:
+// A half is held as E gives it to the selection functions: in box slots (kBoxSlotsFrom's
+// layout, two registers), each slot of a bit that is 1 holding the slot's weight in its
+// box's entry number, each slot of a 0 holding zero. Then a round has no shuffle at all:
 //
-//   E(R) in box slots, and the weights of the entry number (VPSHUFB, VPAND);
-//   each box's entry number as the sum of the weights where E(R) and the round key differ
-//   (VPSADBW against the weighted key: |a - b| is the weight where one of them has it);
-//   each box's 64-byte table entry, which holds its four output bits where P puts them in
-//   the four lanes (eight loads of two registers, or'ed);
-//   R' = L xor f.
+//   each box's entry number of E(R) xor K is the sum of the weights where the two differ
+//   (VPSADBW of R against the round key, weighted alike: |a - b| is the weight where one of
+//   them has it);
+//   each box's 64-byte table entry holds its four output bits where P and then E put them,
+//   weighted alike (eight loads of two registers, or'ed), and R' = L xor f, since a weight
+//   xor a weight is zero and zero xor a weight the weight.
 //
-// IP and FP are folded into the conversions from and to hex, and a triple run goes from one
-// pass to the next without them, since IP undoes FP. Every control and table is derived
+// IP and E are folded into the conversion from hex, FP into the one to hex, and a triple run
+// goes from one pass to the next without them, since IP undoes FP. Every table is derived
 // from the standard's tables at compile time.
 #pragma once
 
@@ -34,34 +33,12 @@
 BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
 
-// The bits of a half in lane l (0-3): those of E's slots for boxes 2l and 2l+1 (0-based),
-// ten of them, then none (0xFF).
-inline constexpr auto kLaneBits = [] {
-  std::array<std::array<std::uint8_t, 16>, 4> lanes{};
-  for (auto& lane : lanes) lane.fill(0xFF);
-  for (std::size_t l = 0; l < 4; ++l) {
-    std::size_t count = 0;
-    for (std::size_t e = 12 * l; e < 12 * l + 12; ++e) {
-      bool seen = false;
-      for (std::size_t k = 0; k < count; ++k) seen = seen || lanes[l][k] == kEFrom[e];
-      if (!seen) lanes[l][count++] = kEFrom[e];
-    }
-  }
-  return lanes;
-}();
-static_assert(kLaneBits[0][9] != 0xFF && kLaneBits[0][10] == 0xFF, "ten bits a lane");
-
-// The byte of a half (0-63, over its two registers) that holds bit r in lane l, or 0xFF.
-constexpr std::uint8_t ByteOf(std::size_t l, std::size_t r) {
-  for (std::size_t k = 0; k < 16; ++k)
-    if (kLaneBits[l][k] == r) return static_cast<std::uint8_t>(16 * l + k);
-  return 0xFF;
-}
-// A byte that holds bit r, in whichever lane comes first.
-constexpr std::uint8_t SomeByteOf(std::size_t r) {
-  for (std::size_t l = 0; l < 4; ++l)
-    if (ByteOf(l, r) != 0xFF) return ByteOf(l, r);
-  return 0xFF;
+// A slot that holds bit r of a half: the first of E's one or two.
+constexpr std::uint8_t SlotOf(std::size_t r) {
+  for (std::size_t n = 0; n < 64; ++n)
+    if (kBoxSlotsFrom[n] != kZeroByte && kEFrom[kBoxSlotsFrom[n]] == r)
+      return static_cast<std::uint8_t>(n);
+  return kZeroByte;
 }
 
 struct alignas(32) Control {
@@ -71,23 +48,13 @@ inline __m256i Get(const Control& c, std::size_t k) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.byte + 32 * k));
 }
 
-// E into box slots (kBoxSlotsFrom's layout), in lane: slot 8b + j takes bit kEFrom[6b + j]
-// from the lane of box b; the empty slots are zero (0x80).
-inline constexpr Control kExpand = [] {
-  Control c{};
-  for (std::size_t n = 0; n < 64; ++n) {
-    const std::size_t b = n / 8, j = n % 8, l = b / 2;
-    c.byte[n] = j < 6 ? static_cast<std::uint8_t>(ByteOf(l, kEFrom[6 * b + j]) % 16) : 0x80;
-  }
-  return c;
-}();
 inline constexpr Control kWeights = [] {
   Control c{};
   for (std::size_t n = 0; n < 64; ++n) c.byte[n] = kSlotWeights[n];
   return c;
 }();
 
-// Box b's entry i: the bits of Sb(i) where the half holds them, as a round's f.
+// Box b's entry i: the bits of Sb(i) in the slots that hold them, weighted, as a round's f.
 struct alignas(32) Entry {
   std::uint8_t byte[64];
 };
@@ -95,12 +62,12 @@ inline constexpr auto kBoxEntries = [] {
   std::array<std::array<Entry, 64>, 8> boxes{};
   for (std::size_t b = 0; b < 8; ++b)
     for (std::size_t i = 0; i < 64; ++i)
-      for (std::size_t l = 0; l < 4; ++l)
-        for (std::size_t k = 0; k < 16; ++k) {
-          const std::size_t r = kLaneBits[l][k];
-          if (r == 0xFF || kPFrom[r] / 4 != b) continue;
-          if ((fips::kS[b][i] >> (3 - kPFrom[r] % 4)) & 1) boxes[b][i].byte[16 * l + k] = 0xFF;
-        }
+      for (std::size_t n = 0; n < 64; ++n) {
+        if (kBoxSlotsFrom[n] == kZeroByte) continue;
+        const std::size_t r = kEFrom[kBoxSlotsFrom[n]];
+        if (kPFrom[r] / 4 != b) continue;
+        if ((fips::kS[b][i] >> (3 - kPFrom[r] % 4)) & 1) boxes[b][i].byte[n] = kSlotWeights[n];
+      }
   return boxes;
 }();
 
@@ -121,8 +88,9 @@ inline constexpr Index<64> kKeySlotsFrom = [] {
   return from;
 }();
 
-// From the block's 16 digit values (in both lanes) to a half after IP: the digit that holds
-// each byte's bit, and the bit in the digit (0x80, never set, for a byte that holds none).
+// From the block's 16 digit values (in both lanes) to a half after IP and E, in box slots:
+// the digit that holds each slot's bit, and the bit in the digit (0x80, never set, for an
+// empty slot).
 template <std::size_t Half>
 struct FromDigits {
   Control digit, bit;
@@ -131,13 +99,12 @@ template <std::size_t Half>
 inline constexpr FromDigits<Half> kFromDigits = [] {
   FromDigits<Half> f{};
   for (std::size_t n = 0; n < 64; ++n) {
-    const std::size_t r = kLaneBits[n / 16][n % 16];
-    if (r == 0xFF) {
+    if (kBoxSlotsFrom[n] == kZeroByte) {
       f.digit.byte[n] = 0x80;
       f.bit.byte[n] = 0x80;
       continue;
     }
-    const std::size_t t = kIPFrom[32 * Half + r];
+    const std::size_t t = kIPFrom[32 * Half + kEFrom[kBoxSlotsFrom[n]]];
     f.digit.byte[n] = static_cast<std::uint8_t>(t / 4);
     f.bit.byte[n] = static_cast<std::uint8_t>(8 >> (t % 4));
   }
@@ -152,7 +119,7 @@ inline constexpr Index<64> kToOutput = [] {
   for (std::size_t o = 0; o < 64; ++o) {
     const std::size_t u = kFPFrom[o];
     from[4 * (o / 4) + 3 - o % 4] =
-        static_cast<std::uint8_t>(u < 32 ? SomeByteOf(u) : 64 + SomeByteOf(u - 32));
+        static_cast<std::uint8_t>(u < 32 ? SlotOf(u) : 64 + SlotOf(u - 32));
   }
   return from;
 }();
@@ -196,8 +163,9 @@ inline Half HalfFromDigits(__m256i values) {
   Half half;
   for (std::size_t k = 0; k < 2; ++k) {
     const __m256i bit = Get(f.bit, k);
-    half.c[k] = _mm256_cmpeq_epi8(
+    const __m256i set = _mm256_cmpeq_epi8(
         _mm256_and_si256(_mm256_shuffle_epi8(values, Get(f.digit, k)), bit), bit);
+    half.c[k] = _mm256_and_si256(set, Get(kWeights, k));
   }
   return half;
 }
@@ -227,9 +195,7 @@ inline void RoundKeys(const char* preparedKey, Half (&keys)[16]) {
 inline Half Cipher(const Half& right, const Half& key) {
   __m256i sums[2];
   for (std::size_t k = 0; k < 2; ++k) {
-    const __m256i slots = _mm256_and_si256(_mm256_shuffle_epi8(right.c[k], Get(kExpand, k)),
-                                           Get(kWeights, k));
-    sums[k] = _mm256_sad_epu8(slots, key.c[k]);
+    sums[k] = _mm256_sad_epu8(right.c[k], key.c[k]);
   }
   // The sums through memory: a store and eight loads are quicker than extracting them.
   alignas(32) std::uint64_t entry[8];
@@ -262,9 +228,12 @@ inline Half Round(const Half& left, const Half& right, const Half& key) {
 inline void StoreResult(const Half& left, const Half& right, std::span<char, kBlockText> result) {
   const Bits<128> preOutput = {{left.c[0], left.c[1], right.c[0], right.c[1]}};
   const Bits<64> output = Permute<kToOutput>(preOutput);
+  const __m256i zero = _mm256_setzero_si256();
   const std::uint64_t packed =
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(output.c[0])) |
-      std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(output.c[1]))} << 32;
+      ~(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[0], zero))) |
+        std::uint64_t{static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[1], zero)))}
+            << 32);
   const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(packed));
   const __m128i nibble = _mm_set1_epi8(15);
   const __m128i digits = _mm_unpacklo_epi8(_mm_and_si128(bytes, nibble),
