@@ -48,27 +48,33 @@ inline __m256i Get(const Control& c, std::size_t k) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.byte + 32 * k));
 }
 
+// Each slot's weight four times over, so that a box's sum is four times its entry number:
+// the byte offset of its entry in a table of 32-byte halves, with the address's scale of 8.
+inline constexpr std::size_t kScale = 4;
 inline constexpr Control kWeights = [] {
   Control c{};
-  for (std::size_t n = 0; n < 64; ++n) c.byte[n] = kSlotWeights[n];
+  for (std::size_t n = 0; n < 64; ++n) c.byte[n] = static_cast<std::uint8_t>(kScale * kSlotWeights[n]);
   return c;
 }();
+static_assert(kScale * 63 <= 255, "a sum fits a byte");
 
-// Box b's entry i: the bits of Sb(i) in the slots that hold them, weighted, as a round's f.
+// Box b's entry i: the bits of Sb(i) in the slots that hold them, weighted, as a round's f;
+// its two registers' worth in two tables, [k][b][i] for register k.
 struct alignas(32) Entry {
-  std::uint8_t byte[64];
+  std::uint8_t byte[32];
 };
 inline constexpr auto kBoxEntries = [] {
-  std::array<std::array<Entry, 64>, 8> boxes{};
+  std::array<std::array<std::array<Entry, 64>, 8>, 2> tables{};
   for (std::size_t b = 0; b < 8; ++b)
     for (std::size_t i = 0; i < 64; ++i)
       for (std::size_t n = 0; n < 64; ++n) {
         if (kBoxSlotsFrom[n] == kZeroByte) continue;
         const std::size_t r = kEFrom[kBoxSlotsFrom[n]];
         if (kPFrom[r] / 4 != b) continue;
-        if ((fips::kS[b][i] >> (3 - kPFrom[r] % 4)) & 1) boxes[b][i].byte[n] = kSlotWeights[n];
+        if ((fips::kS[b][i] >> (3 - kPFrom[r] % 4)) & 1)
+          tables[n / 32][b][i].byte[n % 32] = kWeights.byte[n];
       }
-  return boxes;
+  return tables;
 }();
 
 // Round key R+1 in box slots, from the prepared key read as two registers: characters 0-31
@@ -194,16 +200,17 @@ inline void RoundKeys(const char* preparedKey, Half (&keys)[16]) {
 // f(R, K): the eight boxes' entries for E(R) xor K.
 inline Half Cipher(const Half& right, const Half& key) {
   __m256i sums[2];
-  for (std::size_t k = 0; k < 2; ++k) {
-    sums[k] = _mm256_sad_epu8(right.c[k], key.c[k]);
-  }
+  for (std::size_t k = 0; k < 2; ++k) sums[k] = _mm256_sad_epu8(right.c[k], key.c[k]);
   // The sums through memory: a store and eight loads are quicker than extracting them.
   alignas(32) std::uint64_t entry[8];
   for (std::size_t k = 0; k < 2; ++k)
     _mm256_store_si256(reinterpret_cast<__m256i*>(entry + 4 * k), sums[k]);
+  // A sum is four times an entry number, at most 252 (every byte of R and K is its slot's
+  // weight or zero), so the offset stays inside the box's 64 entries.
   const auto part = [&entry](std::size_t b, std::size_t k) {
+    const char* table = reinterpret_cast<const char*>(kBoxEntries[k][b].data());
     return _mm256_load_si256(
-        reinterpret_cast<const __m256i*>(kBoxEntries[b][entry[b] & 63].byte + 32 * k));
+        reinterpret_cast<const __m256i*>(table + entry[b] * (sizeof(Entry) / kScale)));
   };
   Half f;
   for (std::size_t k = 0; k < 2; ++k)
