@@ -62,11 +62,19 @@ const Engine& ChosenEngine() {
 
 }  // namespace detail
 
+namespace {
+
+// PC-1 of 64 characters already checked, into 56: one permutation on the chosen path.
+void ChoosePC1(const char* keyBits, char* prepared) {
+  detail::ChosenEngine().PermutedChoice1(keyBits, prepared);
+}
+
+}  // namespace
+
 bool PermutedChoice1(const char* keyBits, std::span<char, kPreparedKeyText> prepared) {
   prepared[0] = '\0';
   if (!IsBitString(keyBits, kBlockBits)) return false;
-  for (std::size_t n = 0; n < detail::kPC1From.size(); ++n)
-    prepared[n] = keyBits[detail::kPC1From[n]];
+  ChoosePC1(keyBits, prepared.data());
   prepared[kPreparedKeyBits] = '\0';
   return true;
 }
@@ -74,11 +82,8 @@ bool PermutedChoice1(const char* keyBits, std::span<char, kPreparedKeyText> prep
 bool PrepareTripleKey(const char* keyBits, std::span<char, kTriplePreparedText> prepared) {
   prepared[0] = '\0';
   if (!IsBitString(keyBits, 3 * kBlockBits)) return false;
-  char one[kPreparedKeyText];
-  for (std::size_t k = 0; k < 3; ++k) {
-    PermutedChoice1(keyBits + k * kBlockBits, one);
-    std::memcpy(prepared.data() + k * kPreparedKeyBits, one, kPreparedKeyBits);
-  }
+  for (std::size_t k = 0; k < 3; ++k)
+    ChoosePC1(keyBits + k * kBlockBits, prepared.data() + k * kPreparedKeyBits);
   prepared[3 * kPreparedKeyBits] = '\0';
   return true;
 }

@@ -133,6 +133,10 @@ void FinalPermutation(std::span<char, kBlockBitsText> block) {
   Store(Permute<kFPFrom>(Load<64>(block.data())), block.data());
 }
 
+void PermutedChoice1(const char* keyBits, char* prepared) {
+  Store(Permute<kPC1From>(Load<64>(keyBits)), prepared);
+}
+
 // The sixteen rounds; `roundKeySlots(k)` gives round key k+1 in box slots.
 template <class Report, class RoundKeySlots>
 void CipherRoundsReporting(std::span<char, kBlockBitsText> block,
@@ -287,7 +291,7 @@ const Engine kEngine = {
     kNeeds,
 #endif
     {MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation, EncryptBlock,
-     DecryptBlock, TraceEncryptBlock, TraceDecryptBlock},
+     DecryptBlock, TraceEncryptBlock, TraceDecryptBlock, PermutedChoice1},
 };
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS

@@ -29,6 +29,7 @@ struct Engine {
                               TraceSink&);
     bool (*traceDecryptBlock)(const char*, const char*, int, std::span<char, kBlockText>,
                               TraceSink&);
+    void (*permutedChoice1)(const char*, char*);
   };
 
   const char* name;
@@ -67,6 +68,10 @@ struct Engine {
   bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
                          std::span<char, kBlockText> result, TraceSink& sink) const {
     return operations.traceDecryptBlock(preparedKey, block, keyCount, result, sink);
+  }
+  // PC-1 of 64 characters '0' and '1' (already checked) into 56, with no terminator.
+  void PermutedChoice1(const char* keyBits, char* prepared) const {
+    operations.permutedChoice1(keyBits, prepared);
   }
 };
 

@@ -114,6 +114,10 @@ TEST_P(BlockCipher, PublishedSingleBlockVectorsBothWays) {
 TEST_P(BlockCipher, StepsOfTheIllustratedExample) {
   const PreparedKey key("133457799BBCDFF1");
   EXPECT_STREQ(key.bits, "11110000110011001010101011110101010101100110011110001111");
+  char keyBits[des::kBlockBitsText], prepared[des::kPreparedKeyText] = {};
+  des::HexToBits("133457799BBCDFF1", keyBits);
+  engine.PermutedChoice1(keyBits, prepared);  // this path's own
+  EXPECT_STREQ(prepared, key.bits);
 
   char schedule[des::kScheduleBits];
   engine.MakeKeySchedule(schedule, std::span<const char, 56>(key.bits, 56));

@@ -75,6 +75,11 @@ TEST(XorHex, CombinesDigitByDigit) {
       {"all F complements", "0123456789ABCDEF", "FFFFFFFFFFFFFFFF", "FEDCBA9876543210"},
       {"lower case read, upper case written", "ab", "01", "AA"},
       {"foreign characters count as 0", "G-", "12", "12"},
+      // Sixteen at a time, where a whole group is digits; a group with any other character
+      // is read as shorter texts are.
+      {"a group in lower case", "0123456789abcdef", "FFFFFFFFFFFFFFFF", "FEDCBA9876543210"},
+      {"a group with a foreign character", "0123456789ABCDEG", "000000000000000@",
+       "0123456789ABCDE0"},
       {"two empty texts", "", "", ""},
       {"lengths differ", "1", "12", std::nullopt},
   };
@@ -102,6 +107,13 @@ TEST(HexPrefix, EndsAtTheFirstInvalidCharacter) {
       {"mixed case", "12AbC", "12A"},
       {"all valid", "0123456789ABCDEF", "0123456789ABCDEF"},
       {"space", "12 3", "12"},
+      // Sixteen at a time, then one at a time: the first invalid character inside a group,
+      // in the tail, and the borders of the digits' ranges.
+      {"in the second group", "0123456789ABCDEF0123456:89", "0123456789ABCDEF0123456"},
+      {"in the tail", "0123456789ABCDEF012G", "0123456789ABCDEF012"},
+      {"the bytes beside the ranges", "0123456789ABCDEF/", "0123456789ABCDEF"},
+      {"G in a group", "0123456789ABCDEG", "0123456789ABCDE"},
+      {"@ first in a group", "@123456789ABCDEF", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(des::HexPrefix(c.text), c.prefix) << c.name;
