@@ -99,17 +99,20 @@ std::optional<std::string> XorHex(std::string_view a, std::string_view b) {
 }
 
 #if defined(__SSE2__)
+namespace {
+
+// The bytes that are at most n, read without sign: where the byte minus n saturates to 0.
+__m128i AtMost(__m128i x, char n) {
+  return _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(n)), _mm_setzero_si128());
+}
+
 // XorHex of 16 characters of each, for digits of either case alone (false for any other
 // character, which the table below then reads as 0).
 bool XorHexGroup(const char* a, const char* b, char* out) {
   const auto values = [](__m128i c, bool& ok) {
-    // A byte b is at most n, unsigned, where b minus n saturates to 0.
-    const auto atMost = [](__m128i x, char n) {
-      return _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(n)), _mm_setzero_si128());
-    };
-    const __m128i digit = atMost(_mm_sub_epi8(c, _mm_set1_epi8('0')), 9);
+    const __m128i digit = AtMost(_mm_sub_epi8(c, _mm_set1_epi8('0')), 9);
     const __m128i letter =
-        atMost(_mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 5);
+        AtMost(_mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 5);
     ok = ok && _mm_movemask_epi8(_mm_or_si128(digit, letter)) == 0xFFFF;
     return _mm_add_epi8(_mm_and_si128(c, _mm_set1_epi8(15)),
                         _mm_and_si128(letter, _mm_set1_epi8(9)));  // 'A' and 'a' are 1 + 9
@@ -123,6 +126,8 @@ bool XorHexGroup(const char* a, const char* b, char* out) {
                    _mm_add_epi8(_mm_add_epi8(x, _mm_set1_epi8('0')), letters));
   return true;
 }
+
+}  // namespace
 #endif
 
 bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
@@ -145,15 +150,11 @@ std::string HexPrefix(std::string_view text) {
 std::size_t HexPrefixLength(std::string_view text) {
   std::size_t run = 0;
 #if defined(__SSE2__)
-  // Sixteen at a time: a digit is '0' to '9' or 'A' to 'F' (at most 9 and 5 past them, as
-  // bytes without sign, where the difference saturates to 0).
-  const auto atMost = [](__m128i x, char n) {
-    return _mm_cmpeq_epi8(_mm_subs_epu8(x, _mm_set1_epi8(n)), _mm_setzero_si128());
-  };
+  // Sixteen at a time: a digit is '0' to '9' or 'A' to 'F', at most 9 and 5 past them.
   for (; run + 16 <= text.size(); run += 16) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + run));
-    const __m128i digits = _mm_or_si128(atMost(_mm_sub_epi8(c, _mm_set1_epi8('0')), 9),
-                                        atMost(_mm_sub_epi8(c, _mm_set1_epi8('A')), 5));
+    const __m128i digits = _mm_or_si128(AtMost(_mm_sub_epi8(c, _mm_set1_epi8('0')), 9),
+                                        AtMost(_mm_sub_epi8(c, _mm_set1_epi8('A')), 5));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(digits));
     if (mask != 0xFFFF) return run + static_cast<std::size_t>(std::countr_one(mask));
   }
