@@ -35,7 +35,7 @@ bool RunsHere(const Engine& engine) {
       return __builtin_cpu_supports("ssse3");
     case Needs::kAvx2:
       return __builtin_cpu_supports("avx2");
-    case Needs::kAvx512Vbmi:
+    case Needs::kAvx512VbmiBitalg:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
   }

@@ -185,9 +185,6 @@ struct Stage {
 template <std::size_t N, class Report = Silent>
 bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
                std::span<char, kBlockText> result, const Report& report = {}) {
-#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
-  if constexpr (!Report::kReports) return BlockOperation<N>(preparedKey, block, stages, result);
-#endif
   const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
   if (!IsBlockText(block) || !IsBitString(preparedKey, keyBits)) {
     result[0] = '\0';
@@ -243,16 +240,28 @@ void CipherRounds(std::span<char, kBlockBitsText> block,
   CipherRoundsReporting(block, roundKeySlots, direction, Silent{}, TracePlace{});
 }
 
+// The block operations: where the path has one, the whole block in registers
+// (whole_block.h); elsewhere the steps the trace reports, reporting nothing.
+template <std::size_t N>
+bool Operate(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
+             std::span<char, kBlockText> result) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
+  return BlockOperation<N>(preparedKey, block, stages, result);
+#else
+  return RunStages(preparedKey, block, stages, result);
+#endif
+}
+
 bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
                   std::span<char, kBlockText> result) {
-  return keyCount < 2 ? RunStages(preparedKey, block, kEncryptOne, result)
-                      : RunStages(preparedKey, block, kEncryptThree, result);
+  return keyCount < 2 ? Operate(preparedKey, block, kEncryptOne, result)
+                      : Operate(preparedKey, block, kEncryptThree, result);
 }
 
 bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
                   std::span<char, kBlockText> result) {
-  return keyCount < 2 ? RunStages(preparedKey, block, kDecryptOne, result)
-                      : RunStages(preparedKey, block, kDecryptThree, result);
+  return keyCount < 2 ? Operate(preparedKey, block, kDecryptOne, result)
+                      : Operate(preparedKey, block, kDecryptThree, result);
 }
 
 bool TraceEncryptBlock(const char* preparedKey, const char* block, int keyCount,
@@ -274,7 +283,7 @@ constexpr Needs kNeeds = [] {
     case BLOCKWRIGHT_DES_KIND_AVX2:
       return Needs::kAvx2;
     case BLOCKWRIGHT_DES_KIND_VBMI:
-      return Needs::kAvx512Vbmi;
+      return Needs::kAvx512VbmiBitalg;
     default:
       return Needs::kNothing;
   }

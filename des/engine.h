@@ -12,7 +12,7 @@
 namespace des::detail {
 
 // What a path needs of the processor beyond the x86-64 baseline.
-enum class Needs { kNothing, kSsse3, kAvx2, kAvx512Vbmi };
+enum class Needs { kNothing, kSsse3, kAvx2, kAvx512VbmiBitalg };
 
 // A path: its name, what it needs, and its operations, with the signatures of des.h and
 // trace.h.
