@@ -109,7 +109,7 @@ struct GroupEntry {
 };
 #pragma pack(pop)
 
-TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepths) {
+TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepthsTheLargestAsPng) {
   if (!GetParam().hasIcon) GTEST_SKIP() << "a console program: no icon";
   const std::string group = Resource(MAKEINTRESOURCEA(134), RT_GROUP_ICON);  // IDI_MAIN
   ASSERT_GE(group.size(), 6u);
@@ -120,6 +120,16 @@ TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepths) {
     const auto* e = reinterpret_cast<const GroupEntry*>(group.data() + 6 + i * sizeof(GroupEntry));
     EXPECT_EQ(e->width, e->height);
     images.insert({e->width == 0 ? 256 : e->width, e->bitCount});
+    // The 256-pixel images are PNG files, every depth of them; the smaller ones bitmaps.
+    const std::string image = Resource(MAKEINTRESOURCEA(e->id), RT_ICON);
+    EXPECT_EQ(image.rfind("\x89PNG\r\n\x1a\n", 0) == 0, e->width == 0)
+        << e->width << " pixels, " << e->bitCount << " bits";
+    // And Windows makes an icon of each image as it is stored.
+    HICON made = CreateIconFromResourceEx(
+        reinterpret_cast<PBYTE>(const_cast<char*>(image.data())), static_cast<DWORD>(image.size()),
+        TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    EXPECT_NE(made, nullptr) << e->width << " pixels, " << e->bitCount << " bits";
+    if (made) DestroyIcon(made);
   }
   std::set<std::pair<int, int>> expected;
   for (int size : {16, 24, 32, 48, 256})

@@ -3,10 +3,12 @@
 //
 //   make_ico OUT.ico DEPTH[,DEPTH...] PICTURE.png [PICTURE.png ...]
 //
-// Depths are 8, 24 or 32 bits a pixel. Images of 256 pixels in 32-bit colour are kept as
-// PNG, as Windows reads them since Vista; every other image is a device-independent bitmap
-// with its transparency mask. 8-bit images take a palette of the picture's own colours (its
-// 256 most frequent, at five bits a channel, when it has more), each pixel the nearest.
+// Depths are 8, 24 or 32 bits a pixel. Images of 256 pixels are stored as PNG, as Windows
+// reads them since Vista: in 32-bit colour the picture as it is; in 8-bit colour a palette
+// PNG and in 24-bit colour an RGB one, each with one transparent entry (tRNS) where the
+// bitmap would have its mask. Every other image is a device-independent bitmap with its
+// transparency mask. 8-bit images take a palette of the picture's own colours (its 255 most
+// frequent, at five bits a channel, when it has more), each pixel the nearest.
 // Reads 8-bit RGBA pictures without interlacing, as ours are.
 #include <zlib.h>
 
@@ -104,10 +106,16 @@ void Put32(Bytes& b, std::uint32_t v) {
 
 using Colour = std::array<std::uint8_t, 3>;
 
+// The picture's colours for an 8-bit image, 255 of them at most: a palette PNG keeps its
+// last entry for the transparent pixels.
+constexpr std::size_t kPaletteColours = 255;
+
+bool Shown(const std::uint8_t* px) { return px[3] >= 128; }
+
 std::vector<Colour> PaletteOf(const Picture& p) {
   std::map<int, std::pair<int, std::array<long, 3>>> buckets;  // 5-bit colour: count, sums
   for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
-    if (p.rgba[i + 3] < 128) continue;
+    if (!Shown(&p.rgba[i])) continue;
     const int key = (p.rgba[i] >> 3) << 10 | (p.rgba[i + 1] >> 3) << 5 | p.rgba[i + 2] >> 3;
     auto& [count, sums] = buckets[key];
     ++count;
@@ -124,8 +132,8 @@ std::vector<Colour> PaletteOf(const Picture& p) {
                    [](const auto& x, const auto& y) { return x.first > y.first; });
   std::vector<Colour> palette;
   for (const auto& entry : ranked)
-    if (palette.size() < 256) palette.push_back(entry.second);
-  palette.resize(256, Colour{0, 0, 0});
+    if (palette.size() < kPaletteColours) palette.push_back(entry.second);
+  palette.resize(kPaletteColours, Colour{0, 0, 0});
   return palette;
 }
 
@@ -159,6 +167,7 @@ Bytes Bitmap(const Picture& p, int depth) {
   if (depth == 8) {
     palette = PaletteOf(p);
     for (const Colour& c : palette) Put32(b, std::uint32_t{c[2]} | c[1] << 8 | c[0] << 16);
+    Put32(b, 0);  // the entry a palette PNG keeps for transparency, unused here
   }
   for (int y = n - 1; y >= 0; --y) {
     const std::size_t start = b.size();
@@ -169,7 +178,7 @@ Bytes Bitmap(const Picture& p, int depth) {
         continue;
       }
       // Colour where the mask leaves the pixel transparent is black, as Windows expects.
-      const bool shown = depth == 32 || px[3] >= 128;
+      const bool shown = depth == 32 || Shown(px);
       for (int c : {2, 1, 0}) b.push_back(shown ? px[c] : 0);
       if (depth == 32) b.push_back(px[3]);
     }
@@ -178,11 +187,89 @@ Bytes Bitmap(const Picture& p, int depth) {
   for (int y = n - 1; y >= 0; --y) {
     Bytes row(maskRow, 0);
     for (int x = 0; x < n; ++x)
-      if (p.rgba[(static_cast<std::size_t>(y) * n + x) * 4 + 3] < 128)
+      if (!Shown(&p.rgba[(static_cast<std::size_t>(y) * n + x) * 4]))
         row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     b.insert(b.end(), row.begin(), row.end());
   }
   return b;
+}
+
+void PutBig32(Bytes& b, std::uint32_t v) {
+  for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A PNG chunk: its length, type, data and the CRC of type and data (zlib's crc32 is the
+// PNG's own).
+void Chunk(Bytes& out, const char* type, const Bytes& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBig32(out, static_cast<std::uint32_t>(
+                    crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
+}
+
+// A colour that no shown pixel has, for the transparent pixels of an RGB image.
+Colour UnusedColour(const Picture& p) {
+  std::vector<bool> used(1 << 24);
+  for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+    if (Shown(&p.rgba[i])) used[p.rgba[i] << 16 | p.rgba[i + 1] << 8 | p.rgba[i + 2]] = true;
+  std::uint32_t v = 0;
+  while (used[v]) ++v;  // a 256-pixel picture has at most 65,536 colours
+  return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v)};
+}
+
+// One image as a PNG of 8-bit palette or 24-bit RGB colour: each row unfiltered, and the
+// transparent pixels one entry of tRNS (the palette's last, or a colour no pixel has).
+Bytes PngImage(const Picture& p, int depth) {
+  const int n = p.size;
+  const std::vector<Colour> palette = depth == 8 ? PaletteOf(p) : std::vector<Colour>{};
+  const Colour hidden = depth == 8 ? Colour{} : UnusedColour(p);
+  Bytes raw;
+  for (int y = 0; y < n; ++y) {
+    raw.push_back(0);  // filter: none
+    for (int x = 0; x < n; ++x) {
+      const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+      if (depth == 8)
+        raw.push_back(static_cast<std::uint8_t>(Shown(px) ? Nearest(palette, px) : kPaletteColours));
+      else
+        for (int c = 0; c < 3; ++c) raw.push_back(Shown(px) ? px[c] : hidden[c]);
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  Bytes packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    throw std::runtime_error("cannot compress an image");
+  packed.resize(packedSize);
+
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBig32(header, static_cast<std::uint32_t>(n));
+  PutBig32(header, static_cast<std::uint32_t>(n));
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(depth == 8 ? 3 : 2), 0, 0, 0});
+  Chunk(out, "IHDR", header);
+  Bytes transparency;
+  if (depth == 8) {
+    Bytes entries;
+    for (const Colour& c : palette) entries.insert(entries.end(), c.begin(), c.end());
+    entries.insert(entries.end(), {0, 0, 0});
+    Chunk(out, "PLTE", entries);
+    transparency.assign(kPaletteColours, 0xFF);
+    transparency.push_back(0);
+  } else {
+    for (std::uint8_t c : hidden) transparency.insert(transparency.end(), {0, c});
+  }
+  Chunk(out, "tRNS", transparency);
+  Chunk(out, "IDAT", packed);
+  Chunk(out, "IEND", {});
+  return out;
+}
+
+// An image of the icon: 256-pixel ones as PNG, the rest as bitmaps.
+Bytes ImageOf(const Picture& p, int depth) {
+  if (p.size != 256) return Bitmap(p, depth);
+  return depth == 32 ? p.png : PngImage(p, depth);
 }
 
 }  // namespace
@@ -205,7 +292,7 @@ int main(int argc, char** argv) {
       const Picture p = Read(argv[i]);
       for (int depth : depths) {
         if (depth != 8 && depth != 24 && depth != 32) throw std::runtime_error("depth 8, 24 or 32");
-        images.push_back({p.size, depth, p.size == 256 && depth == 32 ? p.png : Bitmap(p, depth)});
+        images.push_back({p.size, depth, ImageOf(p, depth)});
       }
     }
     Bytes out;
