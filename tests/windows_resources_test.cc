@@ -1,8 +1,15 @@
 // The Windows resources of blockwright.exe and blockwright-cli.exe as Windows itself reads
-// them: the version record, the manifest and the program's icon in its sizes and colour
-// depths. Built for Windows only, run under Wine.
+// them: the version record, the manifest, the program's icon in its sizes and colour
+// depths, and the window program's dialogs, menu bar and string table, compared with the
+// tables that the other backends build from. Built for Windows only, run under Wine.
 #include <gtest/gtest.h>
-#include <windows.h>
+
+#include "ui/program_resources.h"
+#include "winsys/win32/dialog_template.h"
+// clang-format off
+#include "winsys/win32/platform.h"
+// clang-format on
+
 
 #include <set>
 #include <string>
@@ -11,10 +18,17 @@
 
 namespace {
 
+// The resource types by number, for the narrow calls this test reads them with (the wide
+// forms are the default where the backend's headers are).
+const LPCSTR kIconType = MAKEINTRESOURCEA(3);
+const LPCSTR kMenuType = MAKEINTRESOURCEA(4);
+const LPCSTR kDialogType = MAKEINTRESOURCEA(5);
+const LPCSTR kIconGroupType = MAKEINTRESOURCEA(14);
+
 struct Program {
   const char* path;
   const char* fileName;
-  bool hasIcon;
+  bool window;  // the window program: icons, dialogs, a menu and strings
 };
 
 const Program kPrograms[] = {
@@ -31,7 +45,7 @@ class WindowsResources : public testing::TestWithParam<Program> {
   void TearDown() override {
     if (module_ != nullptr) FreeLibrary(module_);
   }
-  std::string Resource(LPCSTR name, LPCSTR type) {
+  std::string Resource(LPCSTR name, LPCSTR type) const {
     HRSRC found = FindResourceA(module_, name, type);
     if (found == nullptr) return "";
     const char* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
@@ -110,8 +124,8 @@ struct GroupEntry {
 #pragma pack(pop)
 
 TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepthsTheLargestAsPng) {
-  if (!GetParam().hasIcon) GTEST_SKIP() << "a console program: no icon";
-  const std::string group = Resource(MAKEINTRESOURCEA(134), RT_GROUP_ICON);  // IDI_MAIN
+  if (!GetParam().window) GTEST_SKIP() << "a console program: no icon";
+  const std::string group = Resource(MAKEINTRESOURCEA(134), kIconGroupType);  // IDI_MAIN
   ASSERT_GE(group.size(), 6u);
   const WORD count = *reinterpret_cast<const WORD*>(group.data() + 4);
   ASSERT_EQ(group.size(), 6 + count * sizeof(GroupEntry));
@@ -121,7 +135,7 @@ TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepthsTheLargestAsPng)
     EXPECT_EQ(e->width, e->height);
     images.insert({e->width == 0 ? 256 : e->width, e->bitCount});
     // The 256-pixel images are PNG files, every depth of them; the smaller ones bitmaps.
-    const std::string image = Resource(MAKEINTRESOURCEA(e->id), RT_ICON);
+    const std::string image = Resource(MAKEINTRESOURCEA(e->id), kIconType);
     EXPECT_EQ(image.rfind("\x89PNG\r\n\x1a\n", 0) == 0, e->width == 0)
         << e->width << " pixels, " << e->bitCount << " bits";
     // And Windows makes an icon of each image as it is stored.
@@ -144,9 +158,47 @@ TEST_P(WindowsResources, TheProgramIconInFiveSizesAndThreeDepthsTheLargestAsPng)
   }
 }
 
+// Each dialog template is the very record that the Win32 backend builds from the table, with
+// its menu named as the resource compiler names it.
+TEST_P(WindowsResources, TheDialogsAreTheTablesRecords) {
+  if (!GetParam().window) GTEST_SKIP() << "a console program: no dialogs";
+  const auto& dialogs = ui::ProgramResources().dialogs;
+  ASSERT_EQ(dialogs.size(), 2u);
+  for (const auto& [id, table] : dialogs) {
+    const std::vector<std::uint16_t> words =
+        winsys::win32::DialogTemplateRecord(table, table.style, true);
+    const std::string expected(reinterpret_cast<const char*>(words.data()), 2 * words.size());
+    EXPECT_EQ(Resource(MAKEINTRESOURCEA(id), kDialogType), expected) << "dialog " << id;
+  }
+}
+
+// The menu bar as a menu template (MENUITEMTEMPLATEHEADER, then each item's flags, id and
+// text, the last flagged MF_END), and each string of the string table.
+TEST_P(WindowsResources, TheMenuAndTheStringsAreTheTables) {
+  if (!GetParam().window) GTEST_SKIP() << "a console program: no menu";
+  for (const auto& [id, table] : ui::ProgramResources().menus) {
+    std::u16string expected(2, u'\0');  // version 0, no header bytes
+    for (std::size_t i = 0; i < table.items.size(); ++i) {
+      expected += static_cast<char16_t>(i + 1 == table.items.size() ? MF_END : 0);
+      expected += static_cast<char16_t>(table.items[i].id);
+      for (char c : table.items[i].text) expected += static_cast<char16_t>(c);
+      expected += u'\0';
+    }
+    EXPECT_EQ(Resource(MAKEINTRESOURCEA(id), kMenuType),
+              std::string(reinterpret_cast<const char*>(expected.data()), 2 * expected.size()))
+        << "menu " << id;
+  }
+  ASSERT_FALSE(ui::ProgramResources().strings.empty());
+  for (const auto& [id, text] : ui::ProgramResources().strings) {
+    char loaded[256] = {};
+    EXPECT_EQ(LoadStringA(module_, id, loaded, sizeof loaded), static_cast<int>(text.size()));
+    EXPECT_EQ(loaded, text) << "string " << id;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
-                           return info.param.hasIcon ? std::string("Window")
+                           return info.param.window ? std::string("Window")
                                                      : std::string("CommandLine");
                          });
 

@@ -48,16 +48,22 @@ std::uint16_t ClassOf(ControlKind kind) {
 
 }  // namespace
 
-std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog, std::uint32_t style) {
+std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog, std::uint32_t style,
+                                                bool withMenu) {
   Record r;
   r.Word(1);        // dlgVer
   r.Word(0xFFFF);   // signature: the extended form
   r.DoubleWord(0);  // helpID
   r.DoubleWord(dialog.exStyle);
-  r.DoubleWord(style);
+  r.DoubleWord(style);  // at kRecordStyleWord
   r.Word(static_cast<std::uint16_t>(dialog.controls.size()));
   for (int v : {0, 0, dialog.cx, dialog.cy}) r.Word(static_cast<std::uint16_t>(v));
-  r.Word(0);  // no menu
+  if (withMenu && dialog.menuId != 0) {
+    r.Word(kOrdinal);  // the menu resource, by id
+    r.Word(static_cast<std::uint16_t>(dialog.menuId));
+  } else {
+    r.Word(0);  // no menu
+  }
   r.Word(0);  // the dialog class
   r.Text(dialog.caption);
   if (style & DS_SETFONT) {

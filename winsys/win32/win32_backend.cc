@@ -71,6 +71,22 @@ void WidenLabels(const Window& dialog) {
   }
 }
 
+// The dialog's template among the module's own resources, as the dialog manager reads it,
+// with the window style the backend creates it with; empty where the module has none in the
+// extended form (a test's program, which builds its windows from the tables alone).
+std::vector<std::uint16_t> ResourceRecord(HINSTANCE module, int id, std::uint32_t style) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
+  const DWORD bytes = found ? SizeofResource(module, found) : 0;
+  const void* data = bytes ? LockResource(LoadResource(module, found)) : nullptr;
+  if (data == nullptr || bytes < 2 * (kRecordStyleWord + 2)) return {};
+  const auto* words = static_cast<const std::uint16_t*>(data);
+  if (words[0] != 1 || words[1] != 0xFFFF) return {};  // not DLGTEMPLATEEX
+  std::vector<std::uint16_t> record(words, words + bytes / 2);
+  record[kRecordStyleWord] = static_cast<std::uint16_t>(style & 0xFFFF);
+  record[kRecordStyleWord + 1] = static_cast<std::uint16_t>(style >> 16);
+  return record;
+}
+
 }  // namespace
 
 // What the backend holds of the platform.
@@ -246,9 +262,13 @@ CRect Win32Backend::WorkArea() {
 
 int Win32Backend::SystemMetric(int index) { return ::GetSystemMetrics(index); }
 
+// The dialog from the executable's own template where it has one, as a native program makes
+// it (the dialog manager then also loads its menu bar); otherwise from the table, the same
+// record (the Windows resources test compares the two).
 void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   const std::uint32_t style = from.style & ~WS_VISIBLE;  // shown by RunModal
-  const std::vector<std::uint16_t> record = DialogTemplateRecord(from, style);
+  std::vector<std::uint16_t> record = ResourceRecord(native_->instance, from.id, style);
+  if (record.empty()) record = DialogTemplateRecord(from, style);
   ::HWND owner = dialog.owner ? Hwnd(*dialog.owner) : nullptr;
   ::HWND hwnd = CreateDialogIndirectParamW(native_->instance,
                                            reinterpret_cast<LPCDLGTEMPLATEW>(record.data()), owner,
@@ -271,7 +291,7 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   WidenLabels(dialog);
   RECT client;
   GetClientRect(hwnd, &client);
-  if (!dialog.menuBar.empty()) {
+  if (!dialog.menuBar.empty() && GetMenu(hwnd) == nullptr) {
     ::HMENU menu = CreateMenu();
     for (const MenuItem& item : dialog.menuBar)
       AppendMenuW(menu, MF_STRING, item.id, Wide(item.text).c_str());
