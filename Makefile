@@ -62,12 +62,14 @@ test: build
 	    ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R "/wine$$" && \
 	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)'; fi
 
-# The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/.
+# The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/;
+# the zip and the installer of both programs beside it.
 windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release $(WINDOWS_CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null && ls -l blockwright-*-win64.zip
+	ls -l $(WINDOWS_BUILD)/blockwright-*-win64.msi
 
 # The Debian package, checked by lintian; where the Windows build can run, its zip beside it;
 # SHA256SUMS over them (scripts/make-package).
