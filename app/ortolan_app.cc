@@ -1,6 +1,8 @@
 #include "app/ortolan_app.h"
 
 #include "ui/ortolan_dlg.h"
+#include "ui/program_resources.h"
+#include "winsys/window_system.h"
 
 namespace app {
 
@@ -18,7 +20,12 @@ BOOL COrtolanApp::InitInstance() {
   CWinApp::InitInstance();
   ui::COrtolanDlg dialog;
   m_pMainWnd = &dialog;
-  dialog.DoModal();
+  if (dialog.DoModal() == -1) {
+    // No window could be made: said in a message box without an owner, where the system
+    // can still show one, and in the exit status.
+    AfxWindowSystem().MessageBox(nullptr, ui::kNoWindow, "Blockwright", MB_OK | MB_ICONERROR);
+    SetExitCode(ui::kStartFailed);
+  }
   m_pMainWnd = nullptr;  // the dialog goes with this scope
   return FALSE;
 }

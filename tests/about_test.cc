@@ -211,14 +211,17 @@ TEST_F(DialogTest, FailedStatusBarCreation) {
   desk_.FailStatusBarCreation(true);
   Then(UseTheDialogAfterAFailedSetUp);
   Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
-  Run();
+  EXPECT_EQ(winsys::AfxWinMain(), kStartFailed);
+  // The next run starts whole, and ends with 0.
+  desk_.FailStatusBarCreation(false);
+  EXPECT_EQ(winsys::AfxWinMain(), 0);
 }
 
 TEST_F(DialogTest, MissingIndicatorString) {
   resources_.strings.erase(IDS_INDICATOR);
   Then(UseTheDialogAfterAFailedSetUp);
   Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
-  Run();
+  EXPECT_EQ(winsys::AfxWinMain(), kStartFailed);
 }
 
 }  // namespace

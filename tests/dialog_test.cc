@@ -404,6 +404,36 @@ TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
   Run();
 }
 
+// A start that fails says so: with no window, in a message box of its own and the exit
+// status; with a window but no status bar, the window works all the same and the run ends
+// with the same status.
+TEST_P(Scenario, AFailedStartEndsWithItsOwnStatus) {
+  if (!screen_->RefuseNext(Screen::Refusal::kDialog)) GTEST_SKIP() << "no refusal here";
+  Then([](Screen& d) {
+    ASSERT_NE(d.OpenBox(), nullptr);
+    EXPECT_EQ(d.OpenBox()->text, kNoWindow);
+    EXPECT_EQ(d.OpenBox()->type & 0xF0, winsys::MB_ICONERROR);
+    d.AnswerBox();
+  });
+  EXPECT_EQ(winsys::AfxWinMain(), kStartFailed);
+  EXPECT_EQ(screen_->PendingSteps(), 0u);
+  EXPECT_EQ(screen_->DialogsCreated(), 0);
+}
+
+TEST_P(Scenario, AWindowWithoutItsStatusBarWorksAndEndsWithAFailedStartsStatus) {
+  if (!screen_->RefuseNext(Screen::Refusal::kStatusBar)) GTEST_SKIP() << "no refusal here";
+  Then([](Screen& d) {
+    EXPECT_EQ(d.Caption(), "Blockwright");
+    EXPECT_EQ(d.StatusText(), "");
+    d.Type(IDC_DATA, kBlock);
+    d.Type(IDC_KEY, kK1 + kK2);
+    d.Click(IDC_CALCULATE);
+    EXPECT_EQ(d.Text(IDC_RESULT), Expected(kBlock, kK1 + kK2, 0, 1, 0));
+  });
+  EXPECT_EQ(winsys::AfxWinMain(), kStartFailed);
+  EXPECT_EQ(screen_->PendingSteps(), 0u);
+}
+
 INSTANTIATE_ON_EVERY_BACKEND(Scenario);
 
 // What a platform with a system menu and minimised windows gives the dialog: Windows

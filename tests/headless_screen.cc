@@ -45,6 +45,11 @@ class HeadlessScreen final : public Screen {
   void ChooseSystemMenu(winsys::UINT id) override { desk_.ChooseSystemMenu(id); }
   void AnswerBox() override { desk_.AnswerBox(); }
   bool SavePicture(const std::string&) override { return false; }
+  bool RefuseNext(Refusal what) override {
+    if (what == Refusal::kDialog) desk_.FailDialogCreation(true);
+    else desk_.FailStatusBarCreation(true);
+    return true;
+  }
 
   std::vector<std::string> SystemMenu() override { return desk_.SystemMenu(); }
   void SendSystemCommand(winsys::UINT command) override { desk_.SendSystemCommand(command); }

@@ -256,6 +256,7 @@ class QtScreen final : public Screen {
     Settle();
   }
   void ChooseSystemMenu(winsys::UINT) override { ++refused_; }  // there is none
+  bool RefuseNext(Refusal) override { return false; }  // Qt makes every widget it is asked for
   bool SavePicture(const std::string& path) override {
     QWidget* top = QApplication::activeModalWidget();
     if (top == nullptr) return false;

@@ -55,6 +55,11 @@ class Screen {
   virtual void ChooseSystemMenu(winsys::UINT id) = 0;
   virtual void AnswerBox() = 0;
 
+  // The platform refuses to make the program's next dialog window, or its next status bar;
+  // false where this screen cannot make it refuse.
+  enum class Refusal { kDialog, kStatusBar };
+  virtual bool RefuseNext(Refusal what) = 0;
+
   // A picture of the top window as it shows, as a PNG file; false where nothing is drawn.
   virtual bool SavePicture(const std::string& path) = 0;
 

@@ -13,7 +13,9 @@
 // input, and each tick runs the next step on the top window unless a step is already
 // running on it; with none left, the person closes the top window.
 #include <algorithm>
+#include <cwchar>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "png_file.h"
@@ -98,6 +100,7 @@ class Win32Screen final : public Screen {
     SetTimer(person_, kTurnTimer, 10, nullptr);
   }
   ~Win32Screen() override {
+    if (refusing_ != nullptr) UnhookWindowsHookEx(refusing_);
     DestroyWindow(person_);
     g_screen = previous_;
   }
@@ -106,6 +109,15 @@ class Win32Screen final : public Screen {
   std::size_t PendingSteps() const override { return steps_.size(); }
   const char* Name() const override { return "win32"; }
   bool HasSystemMenu() const override { return true; }
+
+  // The platform's own refusal: a hook on the window manager's creation of windows
+  // (WH_CBT), which refuses the next window of the refused class.
+  bool RefuseNext(Refusal what) override {
+    refusedClass_ = what == Refusal::kDialog ? L"#32770" : STATUSCLASSNAMEW;
+    if (refusing_ == nullptr)
+      refusing_ = SetWindowsHookExW(WH_CBT, Refusing, nullptr, GetCurrentThreadId());
+    return refusing_ != nullptr;
+  }
 
   std::string Caption() override { return WindowText(Hwnd(Core().TopDialog())); }
   winsys::CRect DialogRect() override {
@@ -312,6 +324,18 @@ class Win32Screen final : public Screen {
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 
+  static LRESULT CALLBACK Refusing(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && g_screen != nullptr && !g_screen->refusedClass_.empty()) {
+      wchar_t name[64] = L"";
+      GetClassNameW(reinterpret_cast<::HWND>(wParam), name, 64);
+      if (_wcsicmp(name, g_screen->refusedClass_.c_str()) == 0) {
+        g_screen->refusedClass_.clear();
+        return 1;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
   static WindowSystem& Core() { return winsys::AfxWindowSystem(); }
   Window* Record(int id) {
     Window* dialog = Core().TopDialog();
@@ -426,6 +450,8 @@ class Win32Screen final : public Screen {
   std::deque<Step> steps_;
   std::vector<::HWND> busy_;  // windows a step is running on, innermost last
   int refused_ = 0;
+  ::HHOOK refusing_ = nullptr;
+  std::wstring refusedClass_;  // the class of the next window refused; empty: none
 };
 
 // The top window as the screen shows it: copied from the screen where it lies.

@@ -1,10 +1,13 @@
 #include "ui/ortolan_dlg.h"
 
+#include <cstdio>
+
 #include "calc/calculate.h"
 #include "calc/field_check.h"
 #include "ui/about_dlg.h"
 #include "ui/ids.h"
 #include "ui/program_resources.h"
+#include "winsys/app.h"
 
 namespace ui {
 
@@ -12,6 +15,14 @@ using namespace winsys;
 
 namespace {
 constexpr int kFieldLimit = 48;  // characters of the Data and Key fields: three blocks
+
+// The status bar could not be set up: the dialog is shown all the same, and the run ends
+// with the status of a failed start, so that whoever started the program learns of it.
+BOOL StatusBarFailed() {
+  std::fwrite(kNoStatusBar.data(), 1, kNoStatusBar.size(), stderr);
+  if (CWinApp* app = AfxGetApp()) app->SetExitCode(kStartFailed);
+  return -1;
+}
 }  // namespace
 
 COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MAIN)) {}
@@ -71,10 +82,10 @@ BOOL COrtolanDlg::OnInitDialog() {
   m_pResult = GetDlgItem(IDC_RESULT);
 
   if (!m_statusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) {
-    return -1;
+    return StatusBarFailed();
   }
   const UINT indicators[] = {IDS_INDICATOR, 0};
-  if (!m_statusBar.SetIndicators(indicators, 2)) return -1;
+  if (!m_statusBar.SetIndicators(indicators, 2)) return StatusBarFailed();
   GetClientRect(&m_rcClient);
   m_statusBar.SetPaneInfo(0, IDS_INDICATOR, SBPS_NORMAL, m_rcClient.right - m_rcClient.left);
   RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);

@@ -27,6 +27,7 @@ CWinApp* AfxGetApp() { return g_app; }
 int AfxWinMain() {
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return 1;
+  app->SetExitCode(0);
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
 }

@@ -52,7 +52,8 @@ class Backend {
   // Native windows. CreateNative makes the dialog's window and its controls from the
   // records the core has laid out (rectangles in pixels), hidden, and sets the dialog's
   // outer rectangle (frame, title bar and menu bar included) at the top left of the screen.
-  virtual void CreateNative(Window& dialog, const DialogTemplate& from) = 0;
+  // False when the platform cannot make it: the core then makes no window.
+  virtual bool CreateNative(Window& dialog, const DialogTemplate& from) = 0;
   virtual void DestroyNative(Window&) {}
   // Sets the bar's height in its rectangle; false when the bar cannot be made.
   virtual bool CreateNativeStatusBar(Window& bar) = 0;

@@ -98,7 +98,10 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
     d.children.push_back(child.get());
     windows_.push_back(std::move(child));
   }
-  backend_.CreateNative(d, dialog);
+  if (!backend_.CreateNative(d, dialog)) {
+    Remove(&d);
+    return nullptr;
+  }
   if (dialog.style & DS_CENTER) CentreWindow(d.handle(), nullptr);
   ++dialogsCreated_;
   return d.handle();

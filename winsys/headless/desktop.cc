@@ -18,11 +18,13 @@ BaseUnits Desktop::DialogBaseUnits(const FontTemplate& font) {
   return {(font.points * 7 + 5) / 10, (font.points * 13 + 4) / 8};
 }
 
-void Desktop::CreateNative(Window& dialog, const DialogTemplate&) {
+bool Desktop::CreateNative(Window& dialog, const DialogTemplate&) {
+  if (failDialog_) return false;
   const int width = dialog.client.Width() + 2 * kFrame;
   const int height =
       dialog.client.Height() + 2 * kFrame + kCaptionBar + (dialog.menuBar.empty() ? 0 : kMenuBar);
   dialog.rect = {0, 0, width, height};
+  return true;
 }
 
 bool Desktop::CreateNativeStatusBar(Window& bar) {

@@ -48,6 +48,7 @@ class Desktop final : public Backend {
   // Knobs of the modelled system.
   void SetSystemMenuAvailable(bool available) { systemMenuAvailable_ = available; }
   void FailStatusBarCreation(bool fail) { failStatusBar_ = fail; }
+  void FailDialogCreation(bool fail) { failDialog_ = fail; }
   void SetIconicClientSize(int width, int height) { iconicClient_ = {0, 0, width, height}; }
   void FailNextBrush() { failNextBrush_ = true; }
   // A window manager that frames a dialog only once it shows, as one on X11 does: the frame
@@ -103,7 +104,7 @@ class Desktop final : public Backend {
   // Backend.
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
   CRect WorkArea() override { return kWorkArea; }
-  void CreateNative(Window& dialog, const DialogTemplate& from) override;
+  bool CreateNative(Window& dialog, const DialogTemplate& from) override;
   bool CreateNativeStatusBar(Window& bar) override;
   bool HasSystemMenu() const override { return systemMenuAvailable_; }
   bool IsIconic(const Window& dialog) override { return iconic_.count(&dialog) != 0; }
@@ -129,6 +130,7 @@ class Desktop final : public Backend {
   std::set<const Window*> iconic_;
   bool systemMenuAvailable_ = true;
   bool failStatusBar_ = false;
+  bool failDialog_ = false;
   bool failNextBrush_ = false;
   CRect iconicClient_ = {0, 0, 36, 36};
   CRect lateFrame_ = {0, 0, 0, 0};

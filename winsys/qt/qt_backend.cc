@@ -204,7 +204,7 @@ void PlaceControls(const Window& dialog) {
 
 }  // namespace
 
-void QtBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
+bool QtBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
   dialogs_.push_back(std::make_unique<NativeDialog>(NativeDialog{&dialog}));
   NativeDialog& native = *dialogs_.back();
   auto* widget =
@@ -233,6 +233,7 @@ void QtBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
   PlaceControls(dialog);
   NameControls(dialog);
   ShowDefaultButton(dialog);
+  return true;
 }
 
 void QtBackend::DestroyNative(Window& dialog) {

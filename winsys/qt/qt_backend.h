@@ -46,7 +46,7 @@ class QtBackend final : public Backend {
  private:
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
   CRect WorkArea() override;
-  void CreateNative(Window& dialog, const DialogTemplate& from) override;
+  bool CreateNative(Window& dialog, const DialogTemplate& from) override;
   void DestroyNative(Window& dialog) override;
   bool CreateNativeStatusBar(Window& bar) override;
   void Show(Window& window, Aspect aspect) override;

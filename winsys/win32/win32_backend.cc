@@ -265,7 +265,7 @@ int Win32Backend::SystemMetric(int index) { return ::GetSystemMetrics(index); }
 // The dialog from the executable's own template where it has one, as a native program makes
 // it (the dialog manager then also loads its menu bar); otherwise from the table, the same
 // record (the Windows resources test compares the two).
-void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
+bool Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   const std::uint32_t style = from.style & ~WS_VISIBLE;  // shown by RunModal
   std::vector<std::uint16_t> record = ResourceRecord(native_->instance, from.id, style);
   if (record.empty()) record = DialogTemplateRecord(from, style);
@@ -274,7 +274,7 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
                                            reinterpret_cast<LPCDLGTEMPLATEW>(record.data()), owner,
                                            Native::DialogProc, reinterpret_cast<LPARAM>(&dialog));
   dialog.native = hwnd;
-  if (hwnd == nullptr) return;
+  if (hwnd == nullptr) return false;
 
   // The controls in template order, which is the order the dialog manager made them in.
   ::HWND child = GetWindow(hwnd, GW_CHILD);
@@ -307,6 +307,7 @@ void Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   dialog.client = FromRect(client);
   dialog.rect = WindowRect(dialog);
   Show(dialog, Aspect::kDefaultButton);
+  return true;
 }
 
 void Win32Backend::DestroyNative(Window& dialog) {

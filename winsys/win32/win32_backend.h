@@ -54,7 +54,7 @@ class Win32Backend : public Backend {
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
   CRect WorkArea() override;
   int SystemMetric(int index) override;
-  void CreateNative(Window& dialog, const DialogTemplate& from) override;
+  bool CreateNative(Window& dialog, const DialogTemplate& from) override;
   void DestroyNative(Window& dialog) override;
   bool CreateNativeStatusBar(Window& bar) override;
   bool HasSystemMenu() const override { return true; }
