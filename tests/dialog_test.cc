@@ -404,11 +404,33 @@ TEST_P(Scenario, AboutFromTheMenusFreshEachTimeClosedEveryWay) {
   Run();
 }
 
+// Every label holds its whole text as the platform draws it, in the main dialog and in the
+// About box; on Windows the dialog font is the face it stands for, not a fallback.
+TEST_P(Scenario, EveryLabelHoldsItsWholeText) {
+  const auto check = [](Screen& d) {
+    const std::vector<Screen::Label> labels = d.Labels();
+    EXPECT_GE(labels.size(), 3u) << d.Caption();
+    for (const Screen::Label& label : labels)
+      EXPECT_LE(label.needed, label.width) << d.Caption() << ": \"" << label.text << "\"";
+  };
+  Then([check](Screen& d) {
+    check(d);
+    if (GetParam() == BackendKind::kWin32) {
+      EXPECT_EQ(d.FontFace(), "Tahoma");
+    }
+    d.ChooseMenu(ID_ABOUT);
+  });
+  Then(check);
+  Run();
+}
+
 // A start that fails says so: with no window, in a message box of its own and the exit
 // status; with a window but no status bar, the window works all the same and the run ends
 // with the same status.
 TEST_P(Scenario, AFailedStartEndsWithItsOwnStatus) {
-  if (!screen_->RefuseNext(Screen::Refusal::kDialog)) GTEST_SKIP() << "no refusal here";
+  if (!screen_->RefuseNext(Screen::Refusal::kDialog)) {
+    GTEST_SKIP() << "no refusal here";
+  }
   Then([](Screen& d) {
     ASSERT_NE(d.OpenBox(), nullptr);
     EXPECT_EQ(d.OpenBox()->text, kNoWindow);
@@ -421,7 +443,9 @@ TEST_P(Scenario, AFailedStartEndsWithItsOwnStatus) {
 }
 
 TEST_P(Scenario, AWindowWithoutItsStatusBarWorksAndEndsWithAFailedStartsStatus) {
-  if (!screen_->RefuseNext(Screen::Refusal::kStatusBar)) GTEST_SKIP() << "no refusal here";
+  if (!screen_->RefuseNext(Screen::Refusal::kStatusBar)) {
+    GTEST_SKIP() << "no refusal here";
+  }
   Then([](Screen& d) {
     EXPECT_EQ(d.Caption(), "Blockwright");
     EXPECT_EQ(d.StatusText(), "");

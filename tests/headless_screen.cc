@@ -45,6 +45,16 @@ class HeadlessScreen final : public Screen {
   void ChooseSystemMenu(winsys::UINT id) override { desk_.ChooseSystemMenu(id); }
   void AnswerBox() override { desk_.AnswerBox(); }
   bool SavePicture(const std::string&) override { return false; }
+  // The desktop's model of a font: every character as wide as the average one.
+  std::vector<Label> Labels() override {
+    std::vector<Label> labels;
+    if (winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog())
+      for (const winsys::Window* w : dialog->children)
+        if (w->Is(winsys::ControlKind::kLabel) && !w->text.empty())
+          labels.push_back({w->text, winsys::AfxWindowSystem().backend().TextWidth(*w, w->text), w->rect.Width()});
+    return labels;
+  }
+  std::string FontFace() override { return ""; }
   bool RefuseNext(Refusal what) override {
     if (what == Refusal::kDialog) desk_.FailDialogCreation(true);
     else desk_.FailStatusBarCreation(true);

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -256,6 +257,21 @@ class QtScreen final : public Screen {
     Settle();
   }
   void ChooseSystemMenu(winsys::UINT) override { ++refused_; }  // there is none
+  std::vector<Label> Labels() override {
+    std::vector<Label> labels;
+    if (Window* dialog = Core().TopDialog())
+      for (const Window* w : dialog->children)
+        if (auto* label = qobject_cast<QLabel*>(static_cast<QWidget*>(w->native));
+            label && w->Is(winsys::ControlKind::kLabel) && !label->text().isEmpty())
+          labels.push_back({label->text().toStdString(),
+                            label->fontMetrics().horizontalAdvance(label->text()),
+                            label->contentsRect().width()});
+    return labels;
+  }
+  std::string FontFace() override {
+    QWidget* dialog = Dialog();
+    return dialog ? QFontInfo(dialog->font()).family().toStdString() : "";
+  }
   bool RefuseNext(Refusal) override { return false; }  // Qt makes every widget it is asked for
   bool SavePicture(const std::string& path) override {
     QWidget* top = QApplication::activeModalWidget();

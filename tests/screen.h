@@ -55,6 +55,17 @@ class Screen {
   virtual void ChooseSystemMenu(winsys::UINT id) = 0;
   virtual void AnswerBox() = 0;
 
+  // Each label of the top dialog that has a text: the width the text takes as the platform
+  // draws it in the label's font, and the label's own width, in pixels.
+  struct Label {
+    std::string text;
+    int needed, width;
+  };
+  virtual std::vector<Label> Labels() = 0;
+  // The face the top dialog's text is drawn in, as the platform resolved it ("" where no
+  // face is drawn).
+  virtual std::string FontFace() = 0;
+
   // The platform refuses to make the program's next dialog window, or its next status bar;
   // false where this screen cannot make it refuse.
   enum class Refusal { kDialog, kStatusBar };

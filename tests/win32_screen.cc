@@ -110,6 +110,47 @@ class Win32Screen final : public Screen {
   const char* Name() const override { return "win32"; }
   bool HasSystemMenu() const override { return true; }
 
+  // Measured as the platform draws each label: its own font, selected into its own
+  // device context.
+  std::vector<Label> Labels() override {
+    std::vector<Label> labels;
+    Window* dialog = Core().TopDialog();
+    for (const Window* w : dialog ? dialog->children : std::vector<Window*>{}) {
+      if (!w->Is(winsys::ControlKind::kLabel)) continue;
+      const std::wstring text = Wide(WindowText(Hwnd(w)));
+      if (text.empty()) continue;
+      HDC dc = GetDC(Hwnd(w));
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(w), WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(Hwnd(w), dc);
+      RECT r;
+      GetClientRect(Hwnd(w), &r);
+      labels.push_back({Narrow(text), static_cast<int>(size.cx), static_cast<int>(r.right)});
+    }
+    return labels;
+  }
+  // The family of the font the dialog was given, from the font file itself: the name it
+  // was asked by ("MS Shell Dlg") may stand for another face.
+  std::string FontFace() override {
+    ::HWND dialog = Hwnd(Core().TopDialog());
+    if (dialog == nullptr) return "";
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    std::string face;
+    if (const UINT size = GetOutlineTextMetricsW(dc, 0, nullptr); size != 0) {
+      std::vector<char> buffer(size);
+      auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+      if (GetOutlineTextMetricsW(dc, size, metrics))
+        face = Narrow(reinterpret_cast<const wchar_t*>(buffer.data() +
+                                                       reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName)));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    return face;
+  }
+
   // The platform's own refusal: a hook on the window manager's creation of windows
   // (WH_CBT), which refuses the next window of the refused class.
   bool RefuseNext(Refusal what) override {

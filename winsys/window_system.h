@@ -94,6 +94,7 @@ struct Window {
   void* native = nullptr;           // the backend's own object for it
 
   // Dialogs.
+  FontTemplate font;  // as the template names it
   CRect client;
   bool ended = false;
   int endCode = 0;
@@ -202,6 +203,7 @@ class WindowSystem {
   void Notify(Window& control, UINT code);
   void Centre(Window& dialog, Window* over);
   void Remove(Window* window);
+  void WidenLabels(Window& dialog, BaseUnits base);
 
   Backend& backend_;
   WindowSystem* previous_;  // the process's window system again once this one goes
@@ -217,10 +219,8 @@ class WindowSystem {
 // to stay inside `area`: how every dialog and message box is placed, frames included.
 CRect CentredOn(const CRect& mine, const CRect& over, const CRect& area);
 
-// Pixels from the left edge of a dialog's control to the nearest control that starts right
-// of it on the same lines (group boxes, which frame others, do not count), or to the client
-// edge: the room a label may take when the platform's font is wider than the template's.
-int RoomToTheRight(const Window& dialog, const Window& control);
+// The smallest group box of the dialog that frames the control, if any.
+const Window* FrameAround(const Window& dialog, const Window& control);
 
 // The window system of this process; installed by main or by a test before any window.
 WindowSystem& AfxWindowSystem();

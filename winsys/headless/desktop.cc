@@ -18,6 +18,12 @@ BaseUnits Desktop::DialogBaseUnits(const FontTemplate& font) {
   return {(font.points * 7 + 5) / 10, (font.points * 13 + 4) / 8};
 }
 
+// Every character as wide as its dialog font's average one.
+int Desktop::TextWidth(const Window& control, std::string_view text) {
+  const FontTemplate& font = control.parent ? control.parent->font : FontTemplate{};
+  return static_cast<int>(text.size()) * DialogBaseUnits(font).x;
+}
+
 bool Desktop::CreateNative(Window& dialog, const DialogTemplate&) {
   if (failDialog_) return false;
   const int width = dialog.client.Width() + 2 * kFrame;

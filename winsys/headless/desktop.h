@@ -103,6 +103,7 @@ class Desktop final : public Backend {
  private:
   // Backend.
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
+  int TextWidth(const Window& control, std::string_view text) override;
   CRect WorkArea() override { return kWorkArea; }
   bool CreateNative(Window& dialog, const DialogTemplate& from) override;
   bool CreateNativeStatusBar(Window& bar) override;

@@ -60,6 +60,11 @@ BaseUnits QtBackend::DialogBaseUnits(const FontTemplate& font) {
   return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
+int QtBackend::TextWidth(const Window& control, std::string_view text) {
+  const auto* widget = static_cast<const QWidget*>(control.native);
+  return widget ? QFontMetrics(widget->font()).horizontalAdvance(FromText(text)) : 0;
+}
+
 CRect QtBackend::WorkArea() {
   const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -108,20 +113,6 @@ QWidget* QtBackend::MakeControl(Window& w, QWidget* parent, NativeDialog& native
 
 namespace {
 
-// The smallest group box that holds the whole of `c`, if any.
-const Window* FrameAround(const Window& dialog, const Window& c) {
-  const Window* found = nullptr;
-  for (const Window* box : dialog.children) {
-    const CRect& b = box->rect;
-    if (box == &c || !box->Is(ControlKind::kGroupBox) || c.rect.left < b.left ||
-        c.rect.top < b.top || c.rect.right > b.right || c.rect.bottom > b.bottom)
-      continue;
-    if (found == nullptr || b.Width() * b.Height() < found->rect.Width() * found->rect.Height())
-      found = box;
-  }
-  return found;
-}
-
 // The label on the same line left of `c`, nearest to it, if any.
 const Window* LabelBefore(const Window& dialog, const Window& c) {
   const Window* found = nullptr;
@@ -167,6 +158,19 @@ void NameControls(const Window& dialog) {
   }
 }
 
+// A control where its record puts it: a control in a group box is that box's child widget,
+// placed within it.
+void PlaceControl(const Window& dialog, const Window& w) {
+  CRect r = w.rect;
+  if (const Window* box = FrameAround(dialog, w)) {
+    r.left -= box->rect.left;
+    r.right -= box->rect.left;
+    r.top -= box->rect.top;
+    r.bottom -= box->rect.top;
+  }
+  static_cast<QWidget*>(w.native)->setGeometry(r.left, r.top, r.Width(), r.Height());
+}
+
 // Geometry, state and focus policy of a new dialog's controls; the tab stops in template
 // order.
 void PlaceControls(const Window& dialog) {
@@ -174,22 +178,7 @@ void PlaceControls(const Window& dialog) {
   for (const Window* w : dialog.children) {
     auto* control = static_cast<QWidget*>(w->native);
     if (control == nullptr) continue;
-    CRect r = w->rect;
-    if (const Window* box = FrameAround(dialog, *w)) {
-      r.left -= box->rect.left;  // within the group box
-      r.right -= box->rect.left;
-      r.top -= box->rect.top;
-      r.bottom -= box->rect.top;
-    }
-    if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap()) {
-      // This font may be wider than the one the template was laid out for: a label takes
-      // the room its text needs up to the next control on its right, then wraps.
-      const int cx =
-          std::max(r.Width(), std::min(label->sizeHint().width(), RoomToTheRight(dialog, *w)));
-      r.right = r.left + cx;
-      r.bottom = r.top + std::max(r.Height(), label->heightForWidth(cx));
-    }
-    control->setGeometry(r.left, r.top, r.Width(), r.Height());
+    PlaceControl(dialog, *w);
     control->setEnabled(w->enabled);
     if (w->Is(ControlKind::kGroupBox)) control->lower();  // frames stay behind
     if (w->control.style & WS_TABSTOP) {
@@ -330,9 +319,9 @@ void QtBackend::ShowColours(Window& w) {
 void QtBackend::ShowPlace(Window& w) {
   auto* widget = static_cast<QWidget*>(w.native);
   if (w.isDialog) {
-    widget->move(w.rect.left, w.rect.top);  // a window's frame goes there
-  } else {
-    widget->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    MoveFrameTo(widget, {w.rect.left, w.rect.top});  // a window's frame goes there
+  } else if (w.parent != nullptr) {
+    PlaceControl(*w.parent, w);
   }
 }
 
@@ -360,7 +349,7 @@ bool QtBackend::IsIconic(const Window& dialog) {
 }
 
 CRect QtBackend::WindowRect(const Window& dialog) {
-  const QRect r = static_cast<QWidget*>(dialog.native)->frameGeometry();
+  const QRect r = OuterGeometry(static_cast<QWidget*>(dialog.native));
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

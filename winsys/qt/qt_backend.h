@@ -45,6 +45,7 @@ class QtBackend final : public Backend {
 
  private:
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
+  int TextWidth(const Window& control, std::string_view text) override;
   CRect WorkArea() override;
   bool CreateNative(Window& dialog, const DialogTemplate& from) override;
   void DestroyNative(Window& dialog) override;

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <set>
 
+#include "winsys/qt/qt_x11.h"
+
 namespace winsys::qt {
 namespace {
 
@@ -167,11 +169,11 @@ QMenuBar* MakeMenuBar(QWidget* dialog) {
 
 void CentreOver(QWidget* window, const QWidget* over, const CRect& area) {
   const auto outer = [](const QWidget* w) {
-    const QRect r = w->frameGeometry();
+    const QRect r = OuterGeometry(w);
     return CRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   };
   const CRect placed = CentredOn(outer(window), over ? outer(over) : area, area);
-  window->move(placed.left, placed.top);  // a window's frame goes there
+  MoveFrameTo(window, {placed.left, placed.top});
 }
 
 void CopyOnCtrlC(QMessageBox* box) {

@@ -43,6 +43,38 @@ constexpr std::uint32_t kDecorBorder = 1 << 1, kDecorTitle = 1 << 3, kDecorMenu 
 
 }  // namespace
 
+QMargins FrameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), client = window->geometry();
+  const QMargins own(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return own;
+  const xcb_atom_t atom = Atom(connection, "_NET_FRAME_EXTENTS");
+  if (atom == XCB_ATOM_NONE) return own;
+  const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                                       atom, XCB_ATOM_CARDINAL, 0, 4);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  QMargins published = own;
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    // left, right, top, bottom
+    published = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                         static_cast<int>(v[3]));
+  }
+  std::free(reply);
+  return published;
+}
+
+QRect OuterGeometry(const QWidget* window) {
+  return window->geometry().marginsAdded(FrameMargins(window));
+}
+
+void MoveFrameTo(QWidget* window, QPoint frame) {
+  const QMargins m = FrameMargins(window);
+  // The client's own place: a frame-inclusive move would go by Qt's frame, which may be stale.
+  window->setGeometry(frame.x() + m.left(), frame.y() + m.top(), window->width(), window->height());
+}
+
 void FixedSizeHints(QWidget* window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) return;

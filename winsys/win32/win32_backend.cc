@@ -51,26 +51,6 @@ Window* ChildOf(const Window& dialog, ::HWND hwnd) {
   return nullptr;
 }
 
-// This font may be wider than the one the template was laid out for: a label takes the
-// room its text needs, up to the next control on its right.
-void WidenLabels(const Window& dialog) {
-  for (Window* w : dialog.children) {
-    if (!w->Is(ControlKind::kLabel) || w->native == nullptr) continue;
-    HDC__* dc = GetDC(Hwnd(*w));
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(*w), WM_GETFONT, 0, 0)));
-    const std::wstring text = Wide(w->text);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(Hwnd(*w), dc);
-    const int width = std::max(w->rect.Width(), std::min<int>(size.cx, RoomToTheRight(dialog, *w)));
-    if (width == w->rect.Width()) continue;
-    w->rect.right = w->rect.left + width;
-    MoveWindow(Hwnd(*w), w->rect.left, w->rect.top, width, w->rect.Height(), FALSE);
-  }
-}
-
 // The dialog's template among the module's own resources, as the dialog manager reads it,
 // with the window style the backend creates it with; empty where the module has none in the
 // extended form (a test's program, which builds its windows from the tables alone).
@@ -254,6 +234,18 @@ BaseUnits Win32Backend::DialogBaseUnits(const FontTemplate& font) {
   return base;
 }
 
+int Win32Backend::TextWidth(const Window& control, std::string_view text) {
+  HDC__* dc = GetDC(Hwnd(control));
+  HGDIOBJ old = SelectObject(
+      dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(control), WM_GETFONT, 0, 0)));
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(Hwnd(control), dc);
+  return size.cx;
+}
+
 CRect Win32Backend::WorkArea() {
   RECT area{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -288,7 +280,6 @@ bool Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
     child = GetWindow(child, GW_HWNDNEXT);
   }
 
-  WidenLabels(dialog);
   RECT client;
   GetClientRect(hwnd, &client);
   if (!dialog.menuBar.empty() && GetMenu(hwnd) == nullptr) {

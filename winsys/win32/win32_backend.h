@@ -52,6 +52,7 @@ class Win32Backend : public Backend {
   friend struct Native;
 
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
+  int TextWidth(const Window& control, std::string_view text) override;
   CRect WorkArea() override;
   int SystemMetric(int index) override;
   bool CreateNative(Window& dialog, const DialogTemplate& from) override;
