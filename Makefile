@@ -9,10 +9,11 @@ PACKAGE_BUILD ?= build-package
 REPRODUCE_BUILD ?= build-reproduce
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS := codec field_check calculate block payments arguments check_file key_file hex_clean
-# Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop and on
-# real widgets (make test runs 2,000 and 200).
+# Sequences of the randomised-use test under `make fuzz`, on the in-memory desktop, on real
+# Qt widgets and, where the Windows build runs, on real Win32 windows under Wine (make test
+# runs 2,000, 200 and 200).
 FUZZ_SEQUENCES ?= 20000
-FUZZ_QT_SEQUENCES ?= 2000
+FUZZ_WINDOW_SEQUENCES ?= 2000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -117,8 +118,10 @@ sanitize: deps
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS, from the published vectors and the corpus grown
-# so far (fuzz-corpus/, kept out of the repository); then the randomised use of the dialog
-# with FUZZ_SEQUENCES sequences.
+# so far (fuzz-corpus/, kept out of the repository); then the randomised use of the dialog:
+# FUZZ_SEQUENCES sequences on the in-memory desktop, FUZZ_WINDOW_SEQUENCES on Qt's widgets
+# and, where the Windows build runs, as many on Win32's under Wine (on a server started afresh
+# on the display it gets, as under make test).
 fuzz:
 	@scripts/install-deps build run test fuzz
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -131,9 +134,16 @@ fuzz:
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    fuzz-corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
 	done
-	BLOCKWRIGHT_RANDOM_SEQUENCES=$(FUZZ_SEQUENCES) BLOCKWRIGHT_RANDOM_QT_SEQUENCES=$(FUZZ_QT_SEQUENCES) \
+	BLOCKWRIGHT_RANDOM_SEQUENCES=$(FUZZ_SEQUENCES) BLOCKWRIGHT_RANDOM_WINDOW_SEQUENCES=$(FUZZ_WINDOW_SEQUENCES) \
 	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  $(FUZZ_BUILD)/tests/random_use_test
+	@if $(WINDOWS_TOOLS); then \
+	  $(MAKE) --no-print-directory windows && \
+	  { WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null || true; } && \
+	  { WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -w 2>/dev/null || true; } && \
+	  BLOCKWRIGHT_RANDOM_SEQUENCES=0 BLOCKWRIGHT_RANDOM_WINDOW_SEQUENCES=$(FUZZ_WINDOW_SEQUENCES) \
+	    xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    scripts/wine-run $(WINDOWS_BUILD)/tests/random_use_test.exe; fi
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

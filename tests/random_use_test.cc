@@ -10,7 +10,6 @@
 #include "calc/field_check.h"
 #include "des/bits.h"
 #include "dialog_fixture.h"
-#include "ui/ortolan_dlg.h"
 
 namespace dialogtest {
 namespace {
@@ -218,11 +217,12 @@ class Sequence {
 };
 
 // Sequences per run: 2,000 on the in-memory desktop and 200 on real widgets, unless
-// BLOCKWRIGHT_RANDOM_SEQUENCES (and BLOCKWRIGHT_RANDOM_QT_SEQUENCES) say otherwise.
+// BLOCKWRIGHT_RANDOM_SEQUENCES (and BLOCKWRIGHT_RANDOM_WINDOW_SEQUENCES, for Qt's widgets or
+// Win32's windows) say otherwise.
 int Sequences(BackendKind kind) {
   const char* count =
       std::getenv(kind == BackendKind::kHeadless ? "BLOCKWRIGHT_RANDOM_SEQUENCES"
-                                                 : "BLOCKWRIGHT_RANDOM_QT_SEQUENCES");
+                                                 : "BLOCKWRIGHT_RANDOM_WINDOW_SEQUENCES");
   if (count != nullptr) return std::atoi(count);
   return kind == BackendKind::kHeadless ? 2000 : 200;
 }
@@ -232,6 +232,7 @@ using RandomUse = Scenario;
 TEST_P(RandomUse, KeepsEveryInvariant) {
   constexpr int kSteps = 50;
   const int sequences = Sequences(GetParam());
+  ASSERT_EQ(winsys::AfxGetApp(), &app::theApp);  // the program's own application object
   for (int s = 0; s < sequences; ++s) {
     auto screen = MakeScreen(GetParam());
     bool held = true;
@@ -242,8 +243,9 @@ TEST_P(RandomUse, KeepsEveryInvariant) {
       report = sequence.Report();
       d.PressKey(Key::kEscape);
     });
-    COrtolanDlg dialog;
-    dialog.DoModal();
+    // The program as it starts: the application's start-up makes the status bar's class
+    // available and the main dialog the owner of the About box.
+    ASSERT_EQ(winsys::AfxWinMain(), 0) << screen->Name() << " " << report;
     ASSERT_TRUE(held) << screen->Name() << " " << report;
   }
 }
