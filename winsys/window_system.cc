@@ -49,6 +49,9 @@ bool Window::TakesFocus() const {
 // from a control on its left, in dialog units: as far as the template's own radio buttons
 // stand inside their group boxes.
 constexpr int kLabelMarginUnits = 6;
+// The gap a widened label leaves before the control on its right, in dialog units: the
+// usual space between a label and its field.
+constexpr int kLabelGapUnits = 3;
 
 bool SameLines(const CRect& a, const CRect& b) { return a.top < b.bottom && b.top < a.bottom; }
 
@@ -146,12 +149,12 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
 }
 
 // The platform's font may be wider than the one the template was laid out for, so each
-// label takes the room its text needs as the platform measures it: first up to the next
-// control on its right, then, for what is still missing, to the left, keeping a margin
-// inside its group box. The labels that share its left edge in the same group box move
+// label takes the room its text needs as the platform measures it: first up to a gap
+// before the next control on its right, then, for what is still missing, to the left,
+// keeping a margin inside its group box. The labels that share its left edge in the same group box move
 // with it, so that a column of labels stays one column.
 void WindowSystem::WidenLabels(Window& dialog, BaseUnits base) {
-  const int margin = ToPixelsX(kLabelMarginUnits, base);
+  const int margin = ToPixelsX(kLabelMarginUnits, base), gap = ToPixelsX(kLabelGapUnits, base);
   struct Label {
     Window* window;
     int needed, roomLeft, shift;
@@ -160,7 +163,7 @@ void WindowSystem::WidenLabels(Window& dialog, BaseUnits base) {
   for (Window* w : dialog.children) {
     if (!w->Is(ControlKind::kLabel) || w->text.empty()) continue;
     const int needed = backend_.TextWidth(*w, w->text);
-    const int missing = needed - std::max(w->rect.Width(), RoomToTheRight(dialog, *w));
+    const int missing = needed - std::max(w->rect.Width(), RoomToTheRight(dialog, *w) - gap);
     const int roomLeft = RoomToTheLeft(dialog, *w, margin);
     labels.push_back({w, needed, roomLeft, std::clamp(missing, 0, roomLeft)});
   }
@@ -171,7 +174,7 @@ void WindowSystem::WidenLabels(Window& dialog, BaseUnits base) {
         label.shift = std::min(std::max(label.shift, other.shift), label.roomLeft);
   for (const Label& label : labels) {
     CRect& r = label.window->rect;
-    const int rightLimit = r.left + RoomToTheRight(dialog, *label.window);
+    const int rightLimit = r.left + RoomToTheRight(dialog, *label.window) - gap;
     const CRect widened{r.left - label.shift, r.top,
                         std::max(r.right, std::min(r.left - label.shift + label.needed, rightLimit)),
                         r.bottom};
