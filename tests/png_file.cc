@@ -1,40 +1,15 @@
 #include "png_file.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
+
+#include "ui/png_chunks.h"
 
 namespace dialogtest {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Crc32(const Bytes& bytes, std::size_t from) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = from; i < bytes.size(); ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-void Put32(Bytes& b, std::uint32_t v) {
-  for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void Chunk(Bytes& file, const char* type, const Bytes& data) {
-  Put32(file, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = file.size();
-  file.insert(file.end(), type, type + 4);
-  file.insert(file.end(), data.begin(), data.end());
-  Put32(file, Crc32(file, start));
-}
+using png::Bytes;
+using png::PutBig32;
 
 }  // namespace
 
@@ -63,16 +38,10 @@ bool WritePng(const std::string& path, int width, int height,
     at += n;
     if (n == 0) break;
   }
-  Put32(z, b << 16 | a);
+  PutBig32(z, b << 16 | a);
 
-  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  Put32(header, static_cast<std::uint32_t>(width));
-  Put32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no interlacing
-  Chunk(file, "IHDR", header);
-  Chunk(file, "IDAT", z);
-  Chunk(file, "IEND", {});
+  Bytes file = png::Start(width, height, png::kRgba);
+  png::Finish(file, z);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   return static_cast<bool>(out);

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/png_chunks.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -194,21 +196,6 @@ Bytes Bitmap(const Picture& p, int depth) {
   return b;
 }
 
-void PutBig32(Bytes& b, std::uint32_t v) {
-  for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-// A PNG chunk: its length, type, data and the CRC of type and data (zlib's crc32 is the
-// PNG's own).
-void Chunk(Bytes& out, const char* type, const Bytes& data) {
-  PutBig32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  PutBig32(out, static_cast<std::uint32_t>(
-                    crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
-}
-
 // A colour that no shown pixel has, for the transparent pixels of an RGB image.
 Colour UnusedColour(const Picture& p) {
   std::vector<bool> used(1 << 24);
@@ -243,26 +230,20 @@ Bytes PngImage(const Picture& p, int depth) {
     throw std::runtime_error("cannot compress an image");
   packed.resize(packedSize);
 
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes header;
-  PutBig32(header, static_cast<std::uint32_t>(n));
-  PutBig32(header, static_cast<std::uint32_t>(n));
-  header.insert(header.end(), {8, static_cast<std::uint8_t>(depth == 8 ? 3 : 2), 0, 0, 0});
-  Chunk(out, "IHDR", header);
+  Bytes out = png::Start(n, n, depth == 8 ? png::kPalette : png::kRgb);
   Bytes transparency;
   if (depth == 8) {
     Bytes entries;
     for (const Colour& c : palette) entries.insert(entries.end(), c.begin(), c.end());
     entries.insert(entries.end(), {0, 0, 0});
-    Chunk(out, "PLTE", entries);
+    png::Chunk(out, "PLTE", entries);
     transparency.assign(kPaletteColours, 0xFF);
     transparency.push_back(0);
   } else {
     for (std::uint8_t c : hidden) transparency.insert(transparency.end(), {0, c});
   }
-  Chunk(out, "tRNS", transparency);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", {});
+  png::Chunk(out, "tRNS", transparency);
+  png::Finish(out, packed);
   return out;
 }
 
