@@ -16,6 +16,16 @@
 #include "des/engine.h"
 #include "kat_vectors.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 // Every allocation of this test program is counted, so that a test can show that the block
 // operations make none.
 namespace {
@@ -165,6 +175,65 @@ TEST_P(BlockCipher, PropertiesOfOneAndThreeKeys) {
               Encrypt(k3, Decrypt(k2, Encrypt(k1, block, 1), 1), 1));  // E(K3, D(K2, E(K1)))
   }
 }
+
+#ifdef _WIN32
+// Each path's blocks stay right while another thread suspends the thread that computes them
+// and reads its whole context, again and again, as a debugger or the system may: the vector
+// and mask registers a path holds must come back as they were. (Under Wine the system's
+// suspension runs in a signal handler, and its handling of the AVX-512 state is young.)
+struct Interrupted {
+  const Engine* engine;
+  std::vector<PreparedKey> keys;
+  std::vector<std::string> blocks, expected;
+  std::atomic<bool> done{false};
+  int wrong = 0;
+
+  static DWORD WINAPI Compute(void* self) {
+    auto& run = *static_cast<Interrupted*>(self);
+    char out[des::kBlockText];
+    for (int pass = 0; pass < 16; ++pass)
+      for (std::size_t i = 0; i < run.blocks.size(); ++i)
+        if (!run.engine->EncryptBlock(run.keys[i % run.keys.size()].bits, run.blocks[i].c_str(),
+                                      1 + i % 3, out) ||
+            run.expected[i] != out)
+          ++run.wrong;
+    run.done = true;
+    return 0;
+  }
+};
+
+TEST_P(BlockCipher, BlocksStayRightThroughSuspensions) {
+  if (GetParam() == &des::detail::vbmi_model::kEngine) GTEST_SKIP() << "a model, not registers";
+  const Engine& portable = *des::detail::BuiltEngines().front();
+  Interrupted run;
+  run.engine = &engine;
+  std::mt19937_64 random(20261217);
+  for (int k = 0; k < 8; ++k) run.keys.emplace_back(testdata::RandomHex(random, 48));
+  char out[des::kBlockText];
+  for (std::size_t i = 0; i < 3000; ++i) {
+    run.blocks.push_back(testdata::RandomHex(random, 16));
+    ASSERT_TRUE(portable.EncryptBlock(run.keys[i % run.keys.size()].bits, run.blocks[i].c_str(),
+                                      1 + i % 3, out));
+    run.expected.push_back(out);
+  }
+  HANDLE worker = CreateThread(nullptr, 0, Interrupted::Compute, &run, 0, nullptr);
+  ASSERT_NE(worker, nullptr);
+  int suspensions = 0;
+  while (!run.done) {
+    if (SuspendThread(worker) == static_cast<DWORD>(-1)) break;
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_ALL;
+    GetThreadContext(worker, &context);
+    ResumeThread(worker);
+    ++suspensions;
+  }
+  WaitForSingleObject(worker, INFINITE);
+  CloseHandle(worker);
+  EXPECT_EQ(run.wrong, 0) << "of " << 16 * run.blocks.size() << " blocks, through " << suspensions
+                          << " suspensions";
+  EXPECT_GT(suspensions, 0);
+}
+#endif
 
 TEST_P(BlockCipher, ParityBitsAreIgnored) {
   // Flipping the lowest bit of every key byte touches only bits 8, 16, ..., 64.
