@@ -59,10 +59,8 @@
 #define BLOCKWRIGHT_DES_TARGET_END _Pragma("GCC pop_options")
 #endif
 
-#if BLOCKWRIGHT_DES_KIND != BLOCKWRIGHT_DES_KIND_PORTABLE
-#if defined(BLOCKWRIGHT_DES_MODEL)
-#include "avx512_model.h"  // the tests' own
-#else
+// The model's build brings its own definitions of the instructions (the tests include their
+// scalar model ahead of everything); every other path has the compiler's.
+#if BLOCKWRIGHT_DES_KIND != BLOCKWRIGHT_DES_KIND_PORTABLE && !defined(BLOCKWRIGHT_DES_MODEL)
 #include <immintrin.h>
-#endif
 #endif
