@@ -53,13 +53,8 @@ class Printer : public des::TraceSink {
  public:
   // `chaining` is the line that feeds the first pass under CBC encryption ("data XOR IV:
   // ..."), printed beside it; empty for none.
-  Printer(std::string_view keyBits, std::string_view prepared, bool decrypt, int keyCount,
-          std::string chaining)
-      : keyBits_(keyBits),
-        prepared_(prepared),
-        decrypt_(decrypt),
-        keyCount_(keyCount),
-        chaining_(std::move(chaining)) {}
+  Printer(std::string_view keyBits, std::string_view prepared, std::string chaining)
+      : keyBits_(keyBits), prepared_(prepared), chaining_(std::move(chaining)) {}
 
   void Step(const des::TraceEvent& event) override {
     const std::string n = std::to_string(event.round);
@@ -80,7 +75,7 @@ class Printer : public des::TraceSink {
         break;
       case des::TraceStep::kInput:
         if (event.pass == 0 && !chaining_.empty()) Output::Standard().Line(chaining_);
-        PassHeader(event.pass, event.key);
+        PassHeader(event);
         Line("input", event.bits);
         break;
       case des::TraceStep::kInitialPermutation:
@@ -116,17 +111,14 @@ class Printer : public des::TraceSink {
     Line("PC-1", prepared_.substr(56 * key, 56));
   }
 
-  void PassHeader(std::size_t pass, std::size_t key) const {
-    // Single DES is one pass; the triple algorithm encrypts E-D-E and decrypts D-E-D.
-    const bool decrypting = keyCount_ < 2 ? decrypt_ : decrypt_ != (pass == 1);
-    Output::Standard().Line("pass " + std::to_string(pass + 1) + ": " +
+  static void PassHeader(const des::TraceEvent& input) {
+    const bool decrypting = input.direction == des::Direction::kReverse;
+    Output::Standard().Line("pass " + std::to_string(input.pass + 1) + ": " +
                             (decrypting ? "decrypt" : "encrypt") + " with key " +
-                            std::to_string(key + 1));
+                            std::to_string(input.key + 1));
   }
 
   std::string_view keyBits_, prepared_;
-  bool decrypt_;
-  int keyCount_;
   std::string chaining_;
 };
 
@@ -156,7 +148,7 @@ int Run(const Arguments& arguments) {
   if (chained && !decrypt) block = *des::XorHex(data, *iv);
 
   const int keyCount = calc::KeyCountOf(keyLength);
-  Printer printer(material.keyBits, material.preparedKey, decrypt, keyCount,
+  Printer printer(material.keyBits, material.preparedKey,
                   chained && !decrypt ? "data XOR IV: " + block : "");
   char result[des::kBlockText];
   if (decrypt) {

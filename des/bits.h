@@ -49,6 +49,13 @@ void HexToBits(const char* hex, std::span<char> bits);
 // group is read all the same. The output is always terminated.
 void BitsToHex(const char* bits, std::span<char> hex);
 
+// The same two directions for one block that is known to be whole: 16 digits '0'-'9' or
+// 'A'-'F' into 64 characters and a terminator, and 64 characters '0' and '1' (a terminator
+// may follow) into 16 digits and a terminator. The block operations' codec, with nothing
+// to skip or refuse.
+void BlockToBits(const char* block, char* bits);
+void BitsToBlock(const char* bits, std::span<char, 17> block);
+
 // Digit-by-digit exclusive or of two texts of equal length, as upper-case hex digits. A
 // character's value is its value as a base-16 digit in either case, any other character
 // counts as 0. No result when the lengths differ.

@@ -31,14 +31,14 @@ inline constexpr auto kEFrom = ZeroBased(fips::kE);  // positions within the rig
 inline constexpr auto kPFrom = ZeroBased(fips::kP);
 
 // The key schedule. C and D are the 28-character halves of the prepared key; before round
-// r (1 to 16) each has been rotated left by the sum of the first r shifts, a count of 2 in
-// the standard's list being two rotations and any other count one.
+// r (1 to 16) each has been rotated left by the sum of the first r shifts of the standard's
+// list (each 1 or 2 positions).
 inline constexpr std::size_t kRegisterBits = 28;
 inline constexpr auto kRotationBefore = [] {
   std::array<std::uint8_t, 16> total{};
   int sum = 0;
   for (std::size_t r = 0; r < 16; ++r) {
-    sum += fips::kLeftShifts[r] == 2 ? 2 : 1;
+    sum += fips::kLeftShifts[r];
     total[r] = static_cast<std::uint8_t>(sum % kRegisterBits);
   }
   return total;

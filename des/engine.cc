@@ -1,5 +1,31 @@
 // The block operations of des.h and trace.h as one path builds them (see path.h): the key
 // schedule, IP, the sixteen rounds and IP-1, on bit strings held in the path's chunks.
+//
+// Where each step of FIPS 46-3 is, for a reader with the standard at hand (the tables
+// themselves are in tables.h, in the standard's 1-based form; derived.h turns them into the
+// 0-based lists of source positions applied here):
+//
+//   FIPS 46-3                      here
+//   PC-1                           PermutedChoice1: Permute<kPC1From>
+//   C0 D0                          the prepared key's characters 1-28 and 29-56
+//   the shifts, Cn Dn              kRotationBefore (derived.h): the running sum of
+//                                  fips::kLeftShifts; kRegistersFrom<R> for the trace
+//   PC-2, Kn                       kRoundKeyFrom<R>: PC-2 of C and D rotated for round R+1,
+//                                  one permutation of the prepared key; MakeKeySchedule
+//   IP                             InitialPermutation: Permute<kIPFrom>
+//   E                              kEFrom; in the rounds kESlotsFrom, E into box slots
+//   E(R) xor K                     boxInputs in CipherFunction
+//   S1-S8, then P                  SelectThenPermute (selection.h), one per path
+//   f(R, K) = P(S(E(R) xor K))     CipherFunction
+//   Ln = Rn-1, Rn = Ln-1 xor f     the loop of RoundsThenFinalPermutation
+//   R16 L16, the pre-output        the block after round 16, which makes no exchange
+//   IP-1                           FinalPermutation: Permute<kFPFrom>
+//
+// The box-slot layout (kBoxSlotsFrom) is E's 48 output bits with two empty bytes after each
+// box's six, so that box b's six inputs are bytes 8b to 8b+5 of one 64-byte string: E and
+// the round key are each one permutation straight into that layout (kESlotsFrom,
+// kRoundKeySlotsFrom), and their xor is the eight boxes' inputs side by side, each box's
+// entry number one weighted sum of its eight bytes.
 #include "des/engine.h"
 
 #include <array>
@@ -30,23 +56,6 @@ bool IsBlockText(const char* text) {
   return text[kBlockDigits] == '\0';
 }
 
-// The codec of bits.h for a block already checked: 16 digits in, 64 characters out, and
-// back for 64 characters '0' and '1', which is all the rounds ever make of them.
-void BlockToBits(const char* block, char* bits) {
-  for (std::size_t i = 0; i < kBlockDigits; ++i)
-    std::memcpy(bits + 4 * i, kDigitPatterns[DigitValue(block[i]) & 15].data(), 4);
-  bits[kBlockBits] = '\0';
-}
-
-void BitsToBlock(const char* bits, std::span<char, kBlockText> block) {
-  for (std::size_t i = 0; i < kBlockDigits; ++i) {
-    const char* group = bits + 4 * i;
-    block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
-                          (group[3] & 1)];
-  }
-  block[kBlockDigits] = '\0';
-}
-
 // Who hears of the steps. The block operations use Silent, for which every report below
 // is compiled away; the trace functions use ToSink.
 struct Silent {
@@ -59,16 +68,19 @@ struct ToSink {
   void operator()(const TraceEvent& event) const { sink->Step(event); }
 };
 
-// Where a report comes from: the key of the prepared key and the pass of the operation.
+// Where a report comes from: the key of the prepared key, and the pass of the operation
+// with its direction.
 struct TracePlace {
   std::size_t key = 0;
   std::size_t pass = 0;
+  Direction direction = Direction::kForward;
 };
 
 template <class Report>
 void ReportBits(const Report& report, TraceStep step, const TracePlace& place, int round,
                 int roundKey, const char* bits, std::size_t count) {
-  report(TraceEvent{step, place.key, place.pass, round, roundKey, std::string_view(bits, count)});
+  report(TraceEvent{step, place.key, place.pass, place.direction, round, roundKey,
+                    std::string_view(bits, count)});
 }
 
 template <class Report>
@@ -137,19 +149,26 @@ void PermutedChoice1(const char* keyBits, char* prepared) {
   Store(Permute<kPC1From>(Load<64>(keyBits)), prepared);
 }
 
-// The sixteen rounds; `roundKeySlots(k)` gives round key k+1 in box slots.
+// The cipher function f(R, K) = P(S(E(R) xor K)), with the round key K in box slots. R's
+// characters xor K's characters give the numbers 0 and 1, which the selection functions
+// take; their output is the numbers 0 and 1 too.
+inline Bits<32> CipherFunction(const Bits<32>& right, const Bits<64>& roundKeySlots) {
+  const Bits<64> boxInputs = Xor(Permute<kESlotsFrom>(right), roundKeySlots);  // E(R) xor K
+  return SelectThenPermute(boxInputs);
+}
+
+// The sixteen rounds, then IP-1 (FinalPermutation), as des.h's CipherRounds does them on a
+// block that IP has made; `roundKeySlots(k)` gives round key k+1 in box slots.
 template <class Report, class RoundKeySlots>
-void CipherRoundsReporting(std::span<char, kBlockBitsText> block,
-                           const RoundKeySlots& roundKeySlots, Direction direction,
-                           const Report& report, const TracePlace& place) {
+void RoundsThenFinalPermutation(std::span<char, kBlockBitsText> block,
+                                const RoundKeySlots& roundKeySlots, Direction direction,
+                                const Report& report, const TracePlace& place) {
   Bits<32> left = Load<32>(block.data());
   Bits<32> right = Load<32>(block.data() + 32);
   for (std::size_t i = 0; i < 16; ++i) {
     const std::size_t k = direction == Direction::kForward ? i : 15 - i;
-    // E of the right half xor the round key. Characters xor characters: the numbers 0 and 1.
-    const Bits<64> expansion = Xor(Permute<kESlotsFrom>(right), roundKeySlots(k));
-    // Characters xor the numbers 0 and 1 give characters again.
-    const Bits<32> mixed = Xor(left, SelectThenPermute(expansion));
+    // L xor f(R, K): characters xor the numbers 0 and 1 give characters again.
+    const Bits<32> mixed = Xor(left, CipherFunction(right, roundKeySlots(k)));
     if (i < 15) {
       left = right;
       right = mixed;
@@ -204,7 +223,7 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
     }
   }
   for (std::size_t pass = 0; pass < N; ++pass) {
-    const TracePlace place{stages[pass].key, pass};
+    const TracePlace place{stages[pass].key, pass, stages[pass].direction};
     if constexpr (Report::kReports) {
       ReportBits(report, TraceStep::kInput, place, 0, 0, working, kBlockBits);
     }
@@ -213,7 +232,7 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
       ReportBits(report, TraceStep::kInitialPermutation, place, 0, 0, working, kBlockBits);
     }
     const char* slots = slotSchedules[stages[pass].key];
-    CipherRoundsReporting(
+    RoundsThenFinalPermutation(
         working, [slots](std::size_t k) { return Load<64>(slots + k * 64); },
         stages[pass].direction, report, place);
   }
@@ -237,7 +256,7 @@ void CipherRounds(std::span<char, kBlockBitsText> block,
   const auto roundKeySlots = [schedule](std::size_t k) {
     return Permute<kBoxSlotsFrom>(Load<48>(schedule.data() + k * kRoundKeyBits));
   };
-  CipherRoundsReporting(block, roundKeySlots, direction, Silent{}, TracePlace{});
+  RoundsThenFinalPermutation(block, roundKeySlots, direction, Silent{}, TracePlace{});
 }
 
 // The block operations: where the path has one, the whole block in registers

@@ -26,13 +26,15 @@ enum class TraceStep {
 
 // One reported value. `key` is the key of the prepared key (0, 1, 2) that the step belongs
 // to; `pass` counts the single-DES operations of a block operation (0 to 2) and is 0 for key
-// steps; `round` is 1-16 for kRegisters, kRoundKey and kRound, else 0; for kRound, `roundKey` is
-// the n of the round key Kn that the round applied (16 - round + 1 in a decrypting pass). `bits` is
-// valid during the call only.
+// steps; `direction` is the pass's (forward: encryption, reverse: decryption; forward for key
+// steps); `round` is 1-16 for kRegisters, kRoundKey and kRound, else 0; for kRound,
+// `roundKey` is the n of the round key Kn that the round applied (16 - round + 1 in a
+// decrypting pass). `bits` is valid during the call only.
 struct TraceEvent {
   TraceStep step;
   std::size_t key;
   std::size_t pass;
+  Direction direction;
   int round;
   int roundKey;
   std::string_view bits;
