@@ -434,7 +434,7 @@ TEST_P(Scenario, AFailedStartEndsWithItsOwnStatus) {
   Then([](Screen& d) {
     ASSERT_NE(d.OpenBox(), nullptr);
     EXPECT_EQ(d.OpenBox()->text, kNoWindow);
-    EXPECT_EQ(d.OpenBox()->type & 0xF0, winsys::MB_ICONERROR);
+    EXPECT_EQ(d.OpenBox()->type & winsys::MB_ICONMASK, winsys::MB_ICONERROR);
     d.AnswerBox();
   });
   EXPECT_EQ(winsys::AfxWinMain(), kStartFailed);

@@ -104,7 +104,7 @@ void COrtolanDlg::ShowAboutBox() {
 }
 
 void COrtolanDlg::OnSysCommand(UINT id, LPARAM lParam) {
-  if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+  if (SystemCommandOf(id) == IDM_ABOUTBOX) {
     ShowAboutBox();
   } else {
     CDialogEx::OnSysCommand(id, lParam);

@@ -49,7 +49,9 @@ class Backend {
   virtual CRect WorkArea() = 0;  // the screen less its task bars, in pixels
   // The width in pixels of `text` as `control` draws it, in its own font.
   virtual int TextWidth(const Window& control, std::string_view text) = 0;
-  virtual int SystemMetric(int index) { return index == SM_CXICON || index == SM_CYICON ? 32 : 0; }
+  virtual int SystemMetric(int index) {
+    return index == SM_CXICON || index == SM_CYICON ? kStandardIconSize : 0;
+  }
 
   // Native windows. CreateNative makes the dialog's window and its controls from the
   // records the core has laid out (rectangles in pixels), hidden, and sets the dialog's

@@ -68,9 +68,12 @@ constexpr UINT WM_REFLECT_BASE = 0xBC00;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT EN_CHANGE = 0x0300;
 
-// System commands.
+// System commands. The system's own start at SC_SIZE; a program's items lie below. The four
+// low-order bits of a command are the system's (SystemCommandOf masks them off).
+constexpr UINT SC_SIZE = 0xF000;
 constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SystemCommandOf(WPARAM wParam) { return static_cast<UINT>(wParam) & 0xFFF0; }
 
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
@@ -104,6 +107,7 @@ constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
 constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x0009;
 constexpr std::uint32_t BS_GROUPBOX = 0x0007;
+constexpr std::uint32_t BS_TYPEMASK = 0x000F;  // the button kind among a button's styles
 constexpr std::uint32_t ES_CENTER = 0x0001;
 constexpr std::uint32_t ES_UPPERCASE = 0x0008;
 constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
@@ -118,6 +122,7 @@ constexpr std::uint32_t CBRS_BOTTOM = 0x8200;  // aligned to the bottom edge, bo
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_ICONERROR = 0x0010;
 constexpr UINT MB_ICONWARNING = 0x0030;
+constexpr UINT MB_ICONMASK = 0x00F0;  // the icon among a box's type bits
 
 // Menus.
 constexpr UINT MF_STRING = 0x0000;
@@ -129,6 +134,7 @@ constexpr UINT SBPS_NORMAL = 0x0000;
 // System metrics.
 constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
+constexpr int kStandardIconSize = 32;  // SM_CXICON and SM_CYICON where the platform has none
 
 // Common controls.
 constexpr std::uint32_t ICC_WIN95_CLASSES = 0x00FF;

@@ -275,7 +275,7 @@ void WindowSystem::SetDefID(HWND dialog, int id) {
 int WindowSystem::DefaultId(const Window& dialog) const {
   if (dialog.defId != 0) return dialog.defId;
   for (const Window* child : dialog.children)
-    if (child->Is(ControlKind::kPushButton) && (child->control.style & 0xF) == BS_DEFPUSHBUTTON)
+    if (child->Is(ControlKind::kPushButton) && (child->control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       return child->control.id;
   return IDOK;
 }

@@ -144,7 +144,7 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+  if (message == WM_SYSCOMMAND && SystemCommandOf(wParam) == SC_CLOSE) {
     return SendMessage(WM_CLOSE);
   }
   return 0;  // painting, moving and the rest: the backend's own processing

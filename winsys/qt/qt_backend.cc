@@ -374,9 +374,9 @@ void QtBackend::EndModal(Window& dialog) {
 }
 
 int QtBackend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
-  const QMessageBox::Icon icon = (box.type & 0xF0) == MB_ICONERROR     ? QMessageBox::Critical
-                                 : (box.type & 0xF0) == MB_ICONWARNING ? QMessageBox::Warning
-                                                                       : QMessageBox::NoIcon;
+  const QMessageBox::Icon icon = (box.type & MB_ICONMASK) == MB_ICONERROR ? QMessageBox::Critical
+                                 : (box.type & MB_ICONMASK) == MB_ICONWARNING ? QMessageBox::Warning
+                                                                              : QMessageBox::NoIcon;
   auto* ownerWidget = owner ? static_cast<QWidget*>(owner->native) : nullptr;
   QMessageBox shown(icon, FromText(box.caption), FromText(box.text), QMessageBox::Ok, ownerWidget);
   CopyOnCtrlC(&shown);

@@ -160,9 +160,9 @@ INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPA
     case WM_COMMAND:
       return Command(self, *dialog, wParam, lParam);
     case WM_SYSCOMMAND:
-      // The program's own items (below 0xF000) and Close go to the dialog code; the
+      // The program's own items (below SC_SIZE) and Close go to the dialog code; the
       // platform carries out the rest.
-      if ((wParam & 0xFFF0) < 0xF000 || (wParam & 0xFFF0) == SC_CLOSE) {
+      if (SystemCommandOf(wParam) < SC_SIZE || SystemCommandOf(wParam) == SC_CLOSE) {
         self.core_.SystemCommand(*dialog, static_cast<UINT>(wParam));
         return TRUE;
       }
