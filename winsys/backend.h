@@ -6,6 +6,34 @@
 //
 // Where a platform has nothing to do, the default body does nothing: an in-memory model
 // overrides little, a real toolkit more.
+//
+// The contract, for whoever writes a backend:
+// - Geometry. The core lays out every control from the template in pixels of the dialog
+//   font's base units (DialogBaseUnits) before CreateNative. After CreateNative,
+//   `dialog.rect` is the outer rectangle (frame, title bar and menu bar included) with its
+//   top left at the screen's, `dialog.client` the client area from (0, 0), and each
+//   control's `rect` where the platform put it, in client pixels: a platform whose dialog
+//   manager lays out a template itself writes its own rectangles back. The core then widens
+//   the labels (TextWidth) and places the dialog (WorkArea, WindowRect), each change
+//   through Show(kPlace).
+// - Ownership. `Window::native` is the backend's own object, which only the backend reads
+//   or frees: made by CreateNative (the dialog and its controls) and CreateNativeStatusBar,
+//   gone with DestroyNative, after which the core drops the records. The core compares
+//   natives by identity, never more.
+// - Texts. Show(kText) sets a text the program set; the core itself tells the program of
+//   the change (at once, before the setter returns). A backend therefore reports no change
+//   notification of its own for a text it sets: it reports the person's typing alone
+//   (WindowSystem::Typed, with the whole new text), and clicks, commands, the focus moved
+//   by the person (FocusChanged) and a frame learnt late (FrameKnown) the same way.
+// - Repaints. The core asks for the repaint of an edit whose colours may have changed
+//   (WindowSystem::Repaint) once the current input has been handled: ScheduleRepaint tells
+//   the platform to call Repaint from its loop; RepaintNative lets a platform that paints
+//   its own windows ask the colours (ColourQuery) as it paints them.
+// - Resources. Dialog templates, menus and strings are the core's tables. An icon is its
+//   resource id and its images' sizes; `IconResource.picture` names its pictures for a
+//   toolkit that draws them: a path to which each image's "-SIZE.png" is added (for Qt a
+//   resource path, ":/icons/NAME", of the files ui/icons/NAME-SIZE.png). A platform with
+//   resources of its own loads the icon by id from the executable.
 #pragma once
 
 #include <string>
