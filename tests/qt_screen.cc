@@ -106,10 +106,9 @@ class QtScreen final : public Screen {
   int FocusId() override {
     Activate();  // as the person sees it: the top window active again after one above closed
     Window* dialog = Core().TopDialog();
-    if (dialog != nullptr)
-      for (const Window* child : dialog->children)
-        if (child->native == QApplication::focusWidget()) return child->control.id;
-    return 0;
+    const Window* focused =
+        dialog ? winsys::ControlWithNative(*dialog, QApplication::focusWidget()) : nullptr;
+    return focused ? focused->control.id : 0;
   }
   int DefaultId() override {
     Window* dialog = Core().TopDialog();

@@ -175,11 +175,8 @@ class Win32Screen final : public Screen {
   }
   int FocusId() override {
     Window* dialog = Core().TopDialog();
-    ::HWND focus = GetFocus();
-    if (dialog != nullptr)
-      for (const Window* child : dialog->children)
-        if (Hwnd(child) == focus) return child->control.id;
-    return 0;
+    const Window* focused = dialog ? winsys::ControlWithNative(*dialog, GetFocus()) : nullptr;
+    return focused ? focused->control.id : 0;
   }
   int DefaultId() override {
     const LRESULT id = SendMessageW(Hwnd(Core().TopDialog()), DM_GETDEFID, 0, 0);

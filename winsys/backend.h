@@ -53,6 +53,13 @@ struct BaseUnits {
   int x, y;
 };
 
+// The base units as the dialog manager takes them from a font's measures: the average width
+// of the 52 letters A-Z and a-z (from their total width, rounded), and the font's height.
+constexpr BaseUnits BaseUnitsOf(int widthOfTheLetters, int height) {
+  return {(widthOfTheLetters / 26 + 1) / 2, height};
+}
+inline constexpr char kBaseUnitLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 // What of a window the core has changed.
 enum class Aspect {
   kText,           // its text (a dialog: its caption)

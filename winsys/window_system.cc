@@ -26,6 +26,12 @@ std::vector<MenuItem> MenuBarOf(const DialogTemplate& dialog) {
 
 }  // namespace
 
+Window* ControlWithNative(const Window& dialog, const void* native) {
+  for (Window* child : dialog.children)
+    if (native != nullptr && child->native == native) return child;
+  return nullptr;
+}
+
 const Window* FrameAround(const Window& dialog, const Window& c) {
   const Window* found = nullptr;
   for (const Window* box : dialog.children) {

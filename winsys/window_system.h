@@ -219,6 +219,9 @@ class WindowSystem {
 // to stay inside `area`: how every dialog and message box is placed, frames included.
 CRect CentredOn(const CRect& mine, const CRect& over, const CRect& area);
 
+// The dialog's control whose native object is `native`, if any.
+Window* ControlWithNative(const Window& dialog, const void* native);
+
 // The smallest group box of the dialog that frames the control, if any.
 const Window* FrameAround(const Window& dialog, const Window& control);
 

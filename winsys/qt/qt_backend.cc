@@ -40,8 +40,8 @@ QtBackend::QtBackend() : context_(std::make_unique<QObject>()) {
   QObject::connect(qApp, &QApplication::focusChanged, context_.get(),
                    [this](QWidget*, QWidget* now) {
                      if (Window* dialog = core_.TopDialog())
-                       for (Window* child : dialog->children)
-                         if (child->native == now) core_.FocusChanged(*child);
+                       if (Window* child = ControlWithNative(*dialog, now))
+                         core_.FocusChanged(*child);
                    });
 }
 
@@ -55,9 +55,7 @@ QWidget* QtBackend::Widget(HWND window) {
 // Dialog base units: the average width of the 52 letters, and the font's height.
 BaseUnits QtBackend::DialogBaseUnits(const FontTemplate& font) {
   const QFontMetrics metrics(DialogFont(font));
-  const int letters =
-      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {(letters / 26 + 1) / 2, metrics.height()};
+  return BaseUnitsOf(metrics.horizontalAdvance(kBaseUnitLetters), metrics.height());
 }
 
 int QtBackend::TextWidth(const Window& control, std::string_view text) {

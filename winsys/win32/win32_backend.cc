@@ -45,11 +45,7 @@ Window* DialogOf(::HWND hwnd) {
   return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
 }
 
-Window* ChildOf(const Window& dialog, ::HWND hwnd) {
-  for (Window* child : dialog.children)
-    if (child->native == hwnd) return child;
-  return nullptr;
-}
+Window* ChildOf(const Window& dialog, ::HWND hwnd) { return ControlWithNative(dialog, hwnd); }
 
 // The dialog's template among the module's own resources, as the dialog manager reads it,
 // with the window style the backend creates it with; empty where the module has none in the
@@ -225,11 +221,12 @@ BaseUnits Win32Backend::DialogBaseUnits(const FontTemplate& font) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SIZE letters{};
-  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  const std::wstring alphabet = Wide(kBaseUnitLetters);
+  GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &letters);
   SelectObject(dc, old);
   ::DeleteObject(measured);
   ReleaseDC(nullptr, dc);
-  const BaseUnits base{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+  const BaseUnits base = BaseUnitsOf(letters.cx, metrics.tmHeight);
   native_->baseUnits.emplace(key, base);
   return base;
 }
