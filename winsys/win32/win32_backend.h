@@ -40,7 +40,6 @@ class Win32Backend : public Backend {
   bool HandlePendingMessages();
   // The platform's icon for a resource icon at a size in pixels (cached; null for none).
   void* NativeIcon(HICON icon, int size);
-  WindowSystem& core() { return core_; }
 
  protected:
   // Painting a minimised window's icon, into the device context of the paint under way.
