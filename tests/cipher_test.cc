@@ -17,13 +17,7 @@
 #include "kat_vectors.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "winsys/win32/platform.h"
 #endif
 
 // Every allocation of this test program is counted, so that a test can show that the block
