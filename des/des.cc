@@ -6,6 +6,7 @@
 #include "des/bits.h"
 #include "des/derived.h"
 #include "des/engine.h"
+#include "des/steps.h"
 #include "des/trace.h"
 
 namespace des {

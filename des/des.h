@@ -9,9 +9,8 @@
 //
 // Inputs outside the cipher's limits (a block that is not exactly 16 digits '0'-'9' and
 // 'A'-'F', a key bit string shorter than it must be or holding other characters) are
-// refused: the operation writes an empty text and returns false. The lower-level steps
-// (MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation) take fixed-size
-// spans and never read or write outside them, whatever characters they hold.
+// refused: the operation writes an empty text and returns false. The lower-level steps of
+// one operation are in steps.h.
 #pragma once
 
 #include <cstddef>
@@ -44,23 +43,6 @@ bool PermutedChoice1(const char* keyBits, std::span<char, kPreparedKeyText> prep
 // K2, K3, then a terminator. False, and an empty text, when `keyBits` is too short or holds
 // other characters.
 bool PrepareTripleKey(const char* keyBits, std::span<char, kTriplePreparedText> prepared);
-
-// The sixteen 48-character round keys of one 56-character key of a prepared key, round key
-// k at positions 48(k-1) to 48k-1.
-void MakeKeySchedule(std::span<char, kScheduleBits> schedule, std::span<const char, 56> key);
-
-// Writes IP of the 64 characters of `source`, and a terminator, to `destination`. The two
-// may be the same buffer.
-void InitialPermutation(std::span<const char, 64> source,
-                        std::span<char, kBlockBitsText> destination);
-
-// The sixteen rounds on a working block made by InitialPermutation, with round keys 1 to 16
-// (forward) or 16 to 1 (reverse), followed by FinalPermutation.
-void CipherRounds(std::span<char, kBlockBitsText> block,
-                  std::span<const char, kScheduleBits> schedule, Direction direction);
-
-// Replaces the 64 characters of `block` by IP-1 of them; the terminator stays.
-void FinalPermutation(std::span<char, kBlockBitsText> block);
 
 // Encrypts the terminated 16-digit `block` under the prepared key: with a key count below 2,
 // DES with the first key; with 2 or more, E(K3, D(K2, E(K1, block))). Writes 16 upper-case

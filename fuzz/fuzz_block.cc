@@ -7,6 +7,7 @@
 
 #include "des/bits.h"
 #include "des/des.h"
+#include "des/steps.h"
 #include "fuzz_input.h"
 
 namespace {
