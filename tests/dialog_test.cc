@@ -424,6 +424,20 @@ TEST_P(Scenario, EveryLabelHoldsItsWholeText) {
   Run();
 }
 
+// A template with two default push buttons and no SetDefID: the last of them is the
+// default, as the platform's dialog manager makes it, on every backend.
+TEST_P(Scenario, OfTwoDefaultButtonsInATemplateTheLastIsTheDefault) {
+  winsys::DialogTemplate twice = resources_.dialogs.at(IDD_ABOUTBOX);
+  twice.id = 900;
+  twice.controls.push_back({winsys::IDCANCEL, winsys::ControlKind::kPushButton, "Cancel", 60, 48,
+                            50, 14, winsys::WS_TABSTOP | winsys::BS_DEFPUSHBUTTON});
+  resources_.dialogs.emplace(twice.id, twice);
+  Then([](Screen& d) { EXPECT_EQ(d.DefaultId(), winsys::IDCANCEL); });
+  winsys::CDialog dialog(900);
+  dialog.DoModal();
+  EXPECT_EQ(screen_->PendingSteps(), 0u);
+}
+
 // A start that fails says so: with no window, in a message box of its own and the exit
 // status; with a window but no status bar, the window works all the same and the run ends
 // with the same status.

@@ -278,12 +278,16 @@ void WindowSystem::SetDefID(HWND dialog, int id) {
   }
 }
 
+// The default button as the platform's dialog manager chooses it: the one SetDefID named,
+// else the template's default push button, the last where it has more than one (each one
+// the dialog manager makes takes the default over from the one before), else IDOK.
 int WindowSystem::DefaultId(const Window& dialog) const {
   if (dialog.defId != 0) return dialog.defId;
+  int id = IDOK;
   for (const Window* child : dialog.children)
     if (child->Is(ControlKind::kPushButton) && (child->control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-      return child->control.id;
-  return IDOK;
+      id = child->control.id;
+  return id;
 }
 
 void WindowSystem::Invalidate(HWND window) {

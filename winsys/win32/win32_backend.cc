@@ -294,7 +294,8 @@ bool Win32Backend::CreateNative(Window& dialog, const DialogTemplate& from) {
   GetClientRect(hwnd, &client);
   dialog.client = FromRect(client);
   dialog.rect = WindowRect(dialog);
-  Show(dialog, Aspect::kDefaultButton);
+  // The default button stays the dialog manager's own choice from the template until the
+  // program names one (SetDefID): the core's rule is the same, which the scenarios check.
   return true;
 }
 
