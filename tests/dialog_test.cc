@@ -424,6 +424,22 @@ TEST_P(Scenario, EveryLabelHoldsItsWholeText) {
   Run();
 }
 
+// The default frame follows the rule Enter follows: on the focused push button at the start
+// (Clear), and after a click into Data on the button that Enter then presses (Calculate).
+TEST_P(Scenario, TheDefaultFrameAndEnterAgree) {
+  Then([](Screen& d) {
+    EXPECT_EQ(d.FramedId(), IDC_CLEAR);
+    d.Type(IDC_DATA, kBlock);
+    d.Type(IDC_KEY, kK1 + kK2);
+    d.Click(IDC_DATA);
+    EXPECT_EQ(d.FocusId(), IDC_DATA);
+    EXPECT_EQ(d.FramedId(), IDC_CALCULATE);
+    d.PressKey(Key::kEnter);
+    EXPECT_EQ(d.Text(IDC_RESULT), Expected(kBlock, kK1 + kK2, 0, 1, 0));
+  });
+  Run();
+}
+
 // A template with two default push buttons and no SetDefID: the last of them is the
 // default, as the platform's dialog manager makes it, on every backend.
 TEST_P(Scenario, OfTwoDefaultButtonsInATemplateTheLastIsTheDefault) {

@@ -110,6 +110,15 @@ class QtScreen final : public Screen {
         dialog ? winsys::ControlWithNative(*dialog, QApplication::focusWidget()) : nullptr;
     return focused ? focused->control.id : 0;
   }
+  // The button Qt draws as the default: the focused auto-default one, else the dialog's.
+  int FramedId() override {
+    Window* dialog = Core().TopDialog();
+    for (const Window* child : dialog ? dialog->children : std::vector<Window*>{})
+      if (auto* button = qobject_cast<QPushButton*>(static_cast<QWidget*>(child->native));
+          button && button->isDefault())
+        return child->control.id;
+    return 0;
+  }
   int DefaultId() override {
     Window* dialog = Core().TopDialog();
     return dialog ? Core().DefaultId(*dialog) : 0;

@@ -36,6 +36,8 @@ class Screen {
   virtual int Limit(int id) = 0;
   virtual int FocusId() = 0;
   virtual int DefaultId() = 0;
+  // The push button that shows the default frame: the one Enter presses.
+  virtual int FramedId() = 0;
   virtual Appearance Shown(int id) = 0;
   virtual std::vector<std::string> MenuBar() = 0;
   virtual std::string StatusText() = 0;

@@ -178,6 +178,15 @@ class Win32Screen final : public Screen {
     const Window* focused = dialog ? winsys::ControlWithNative(*dialog, GetFocus()) : nullptr;
     return focused ? focused->control.id : 0;
   }
+  // The button the dialog manager draws with the default frame: its style says so.
+  int FramedId() override {
+    Window* dialog = Core().TopDialog();
+    for (const Window* child : dialog ? dialog->children : std::vector<Window*>{})
+      if (child->Is(winsys::ControlKind::kPushButton) &&
+          (GetWindowLongW(Hwnd(child), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        return child->control.id;
+    return 0;
+  }
   int DefaultId() override {
     const LRESULT id = SendMessageW(Hwnd(Core().TopDialog()), DM_GETDEFID, 0, 0);
     return HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;

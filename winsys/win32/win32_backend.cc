@@ -432,6 +432,21 @@ bool HandleDialogKey(WindowSystem& core, const MSG& message) {
   return false;
 }
 
+// The default frame on the button Enter presses now: the focused push button, else the
+// dialog's default one. The dialog manager moves it on Tab, but a click into a field
+// leaves it on the button that had the focus.
+void FrameDefaultButton(WindowSystem& core, Window& dialog) {
+  const Window* focus = dialog.focus;
+  const int framed =
+      focus && focus->Is(ControlKind::kPushButton) ? focus->control.id : core.DefaultId(dialog);
+  for (Window* child : dialog.children) {
+    if (!child->Is(ControlKind::kPushButton) || child->native == nullptr) continue;
+    const LONG_PTR type = child->control.id == framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongW(Hwnd(*child), GWL_STYLE) & BS_TYPEMASK) != type)
+      SendMessageW(Hwnd(*child), BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
+  }
+}
+
 // One message as the dialog manager's modal loop handles it.
 void HandleMessage(WindowSystem& core, MSG& message) {
   Window* top = core.TopDialog();
@@ -443,8 +458,10 @@ void HandleMessage(WindowSystem& core, MSG& message) {
   }
   // The focus as the platform moved it (Tab, a click, a dialog that closed).
   if (top != nullptr && core.TopDialog() == top)
-    if (Window* focused = ChildOf(*top, GetFocus()); focused && focused != top->focus)
+    if (Window* focused = ChildOf(*top, GetFocus()); focused && focused != top->focus) {
       core.FocusChanged(*focused);
+      FrameDefaultButton(core, *top);
+    }
 }
 
 }  // namespace
