@@ -1,4 +1,4 @@
-// The PNG file format's container (PNG specification, ISO/IEC 15948): the signature, the
+// The container of the PNG file format (ISO/IEC 15948): the signature, the
 // header chunk and chunks framed by their length and CRC-32. The image data itself, a zlib
 // stream of filtered rows, is the caller's. Shared by the build's icon maker and the tests'
 // pictures; needs nothing beyond the standard library.
