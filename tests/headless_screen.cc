@@ -23,11 +23,10 @@ class HeadlessScreen final : public Screen {
   int Limit(int id) override { return desk_.Limit(id); }
   int FocusId() override { return desk_.FocusId(); }
   int DefaultId() override { return desk_.DefaultId(); }
-  // The model's frame: on the focused push button, else on the default one.
+  // The model draws no frame: the core's rule for it.
   int FramedId() override {
     winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog();
-    winsys::Window* focus = dialog ? dialog->focus : nullptr;
-    return focus && focus->Is(winsys::ControlKind::kPushButton) ? focus->control.id : DefaultId();
+    return dialog ? winsys::AfxWindowSystem().EnterId(*dialog) : 0;
   }
   Appearance Shown(int id) override { return desk_.Shown(id); }
   std::vector<std::string> MenuBar() override { return desk_.MenuBar(); }

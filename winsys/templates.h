@@ -13,6 +13,21 @@ namespace winsys {
 
 enum class ControlKind { kPushButton, kRadioButton, kGroupBox, kLabel, kEdit, kIcon, kStatusBar };
 
+// The predefined window class of a control, as a dialog template names it by ordinal:
+// Button, Edit or Static.
+constexpr std::uint16_t ClassOrdinal(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kPushButton:
+    case ControlKind::kRadioButton:
+    case ControlKind::kGroupBox:
+      return 0x0080;
+    case ControlKind::kEdit:
+      return 0x0081;
+    default:
+      return 0x0082;
+  }
+}
+
 // One control of a dialog template. Position and size are in dialog units of the dialog's
 // font: a horizontal unit is a quarter of its average character width, a vertical unit an
 // eighth of its height. For an icon control, `text` is empty and `iconId` names the icon.

@@ -40,13 +40,19 @@ void WindowSystem::Clicked(Window& control) {
   }
 }
 
+int WindowSystem::EnterId(const Window& dialog) const {
+  const Window* focus = dialog.focus;
+  if (focus && focus->Is(ControlKind::kPushButton) && focus->enabled) return focus->control.id;
+  return DefaultId(dialog);
+}
+
 void WindowSystem::PressEnter(Window& dialog) {
   Window* focus = dialog.focus;
-  if (focus && focus->Is(ControlKind::kPushButton) && focus->enabled) {
+  const int id = EnterId(dialog);
+  if (focus && focus->Is(ControlKind::kPushButton) && focus->control.id == id) {
     Notify(*focus, BN_CLICKED);
     return;
   }
-  const int id = DefaultId(dialog);
   Window* button = Control(dialog, id);
   if (button != nullptr && !button->enabled) return;
   dialog.procedure->WindowProcedure(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), BN_CLICKED),

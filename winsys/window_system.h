@@ -191,6 +191,9 @@ class WindowSystem {
   Window* TopDialog() const { return modal_.empty() ? nullptr : modal_.back(); }
   Window* Control(const Window& dialog, int id) const;  // status bars excluded
   int DefaultId(const Window& dialog) const;
+  // The push button Enter presses now, which also shows the default frame: the focused
+  // push button, else the default one.
+  int EnterId(const Window& dialog) const;
   const std::vector<MessageBoxRecord>& Boxes() const { return boxes_; }
   // The innermost box still open, and its answer given (which ends its run on a platform
   // that waits for it); false when none is open.

@@ -38,20 +38,6 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-// The predefined window class of a control, as its ordinal and name.
-std::pair<int, const char*> ClassOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kPushButton:
-    case ControlKind::kRadioButton:
-    case ControlKind::kGroupBox:
-      return {0x0080, "Button"};
-    case ControlKind::kEdit:
-      return {0x0081, "Edit"};
-    default:
-      return {0x0082, "Static"};
-  }
-}
-
 void WriteDialog(std::ostream& out, const DialogTemplate& d) {
   out << d.id << " DIALOGEX 0, 0, " << d.cx << ", " << d.cy << "\n"
       << "STYLE " << Hex(d.style) << "\n"
@@ -63,10 +49,9 @@ void WriteDialog(std::ostream& out, const DialogTemplate& d) {
         << (d.font.italic ? 1 : 0) << ", " << d.font.charset << "\n";
   out << "BEGIN\n";
   for (const ControlTemplate& c : d.controls) {
-    const auto [ordinal, name] = ClassOf(c.kind);
     // An icon control names its icon resource by id in place of a text.
     const std::string text = c.kind == ControlKind::kIcon ? std::to_string(c.iconId) : Quoted(c.text);
-    out << "  CONTROL " << text << ", " << c.id << ", " << ordinal << " /* " << name << " */, "
+    out << "  CONTROL " << text << ", " << c.id << ", " << ClassOrdinal(c.kind) << ", "
         << Hex(WS_CHILD | WS_VISIBLE | c.style) << ", " << c.x << ", " << c.y << ", " << c.cx
         << ", " << c.cy << "\n";
   }

@@ -7,10 +7,6 @@
 namespace winsys::win32 {
 namespace {
 
-// The predefined window classes, as ordinals of an item's class field.
-constexpr std::uint16_t kButtonClass = 0x0080;
-constexpr std::uint16_t kEditClass = 0x0081;
-constexpr std::uint16_t kStaticClass = 0x0082;
 constexpr std::uint16_t kOrdinal = 0xFFFF;  // an ordinal follows instead of a string
 
 class Record {
@@ -32,19 +28,6 @@ class Record {
  private:
   std::vector<std::uint16_t> words_;
 };
-
-std::uint16_t ClassOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kPushButton:
-    case ControlKind::kRadioButton:
-    case ControlKind::kGroupBox:
-      return kButtonClass;
-    case ControlKind::kEdit:
-      return kEditClass;
-    default:
-      return kStaticClass;
-  }
-}
 
 }  // namespace
 
@@ -81,7 +64,7 @@ std::vector<std::uint16_t> DialogTemplateRecord(const DialogTemplate& dialog, st
     for (int v : {c.x, c.y, c.cx, c.cy}) r.Word(static_cast<std::uint16_t>(v));
     r.DoubleWord(static_cast<std::uint32_t>(c.id));
     r.Word(kOrdinal);
-    r.Word(ClassOf(c.kind));
+    r.Word(ClassOrdinal(c.kind));
     if (c.kind == ControlKind::kIcon) {
       r.Word(kOrdinal);  // the icon resource, by id
       r.Word(static_cast<std::uint16_t>(c.iconId));

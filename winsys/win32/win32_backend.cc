@@ -432,13 +432,11 @@ bool HandleDialogKey(WindowSystem& core, const MSG& message) {
   return false;
 }
 
-// The default frame on the button Enter presses now: the focused push button, else the
-// dialog's default one. The dialog manager moves it on Tab, but a click into a field
-// leaves it on the button that had the focus.
+// The default frame on the button Enter presses now (WindowSystem::EnterId). The dialog
+// manager moves it on Tab, but a click into a field leaves it on the button that had the
+// focus.
 void FrameDefaultButton(WindowSystem& core, Window& dialog) {
-  const Window* focus = dialog.focus;
-  const int framed =
-      focus && focus->Is(ControlKind::kPushButton) ? focus->control.id : core.DefaultId(dialog);
+  const int framed = core.EnterId(dialog);
   for (Window* child : dialog.children) {
     if (!child->Is(ControlKind::kPushButton) || child->native == nullptr) continue;
     const LONG_PTR type = child->control.id == framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
