@@ -213,11 +213,6 @@ class QtScreen final : public Screen {
       ++refused_;
       return;
     }
-    if (key == Key::kAltF4) {  // the window manager's part: a close request
-      top->close();
-      Settle();
-      return;
-    }
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && focus->window() == top ? focus : top;
     switch (key) {
@@ -236,7 +231,8 @@ class QtScreen final : public Screen {
       case Key::kF1:
         QTest::keyClick(target, Qt::Key_F1);
         break;
-      case Key::kAltF4:
+      case Key::kAltF4:  // as a keyboard gives it where no window manager takes it
+        QTest::keyClick(target, Qt::Key_F4, Qt::AltModifier);
         break;
     }
     Settle();

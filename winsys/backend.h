@@ -25,6 +25,11 @@
 //   notification of its own for a text it sets: it reports the person's typing alone
 //   (WindowSystem::Typed, with the whole new text), and clicks, commands, the focus moved
 //   by the person (FocusChanged) and a frame learnt late (FrameKnown) the same way.
+// - Keys. The keys of a dialog (Enter, Esc, Tab, Shift+Tab, F1, Alt+F4) are the core's:
+//   a backend translates its platform's key events for a dialog of ours into
+//   WindowSystem::PressKey and keeps its toolkit's own handling of them out. The core then
+//   moves the focus through Show(kFocus) and the default frame through Show(kDefaultFrame),
+//   which draws it on the button WindowSystem::EnterId names, and on no other.
 // - Repaints. The core asks for the repaint of an edit whose colours may have changed
 //   (WindowSystem::Repaint) once the current input has been handled: ScheduleRepaint tells
 //   the platform to call Repaint from its loop; RepaintNative lets a platform that paints
@@ -66,8 +71,9 @@ enum class Aspect {
   kEnabled,        // enabled or disabled
   kCheck,          // a button's check
   kLimit,          // an edit's limit
-  kFocus,          // the program gave it the focus
-  kDefaultButton,  // a dialog's default button
+  kFocus,          // the program or a Tab key gave it the focus (an edit's text selected)
+  kDefaultButton,  // a dialog's default button, as the program named it (SetDefID)
+  kDefaultFrame,   // a dialog's default frame: on the push button EnterId names
   kColours,        // an edit's colours, as its parent's colour query answered
   kPlace,          // a dialog moved, a status bar laid out
   kIcon,           // a dialog's icons

@@ -59,6 +59,26 @@ void WindowSystem::PressEnter(Window& dialog) {
                                     reinterpret_cast<LPARAM>(button ? button->handle() : nullptr));
 }
 
+void WindowSystem::PressKey(Window& dialog, DialogKey key) {
+  switch (key) {
+    case DialogKey::kEnter:
+      return PressEnter(dialog);
+    case DialogKey::kEscape:
+      return Command(dialog, IDCANCEL, BN_CLICKED);
+    case DialogKey::kTab:
+    case DialogKey::kShiftTab:
+      if (MoveFocus(dialog, key == DialogKey::kTab ? 1 : -1)) {
+        backend_.Show(*dialog.focus, Aspect::kFocus);
+        Reframe(dialog);
+      }
+      return;
+    case DialogKey::kAltF4:
+      return SystemCommand(dialog, SC_CLOSE);
+    case DialogKey::kF1:
+      return Command(dialog, static_cast<UINT>(ID_HELP));
+  }
+}
+
 void WindowSystem::Command(Window& dialog, UINT id, UINT code) {
   Window* control = code == BN_CLICKED ? Control(dialog, static_cast<int>(id)) : nullptr;
   dialog.procedure->WindowProcedure(
@@ -71,10 +91,12 @@ void WindowSystem::SystemCommand(Window& dialog, UINT command) {
 }
 
 void WindowSystem::FocusChanged(Window& control) {
-  if (control.parent) control.parent->focus = &control;
+  if (control.parent == nullptr || control.parent->focus == &control) return;
+  control.parent->focus = &control;
+  Reframe(*control.parent);
 }
 
-Window* WindowSystem::MoveFocus(Window& dialog, int step) {
+bool WindowSystem::MoveFocus(Window& dialog, int step) {
   const auto& all = dialog.children;
   const int count = static_cast<int>(all.size());
   int at = static_cast<int>(std::find(all.begin(), all.end(), dialog.focus) - all.begin());
@@ -83,10 +105,10 @@ Window* WindowSystem::MoveFocus(Window& dialog, int step) {
     Window* next = all[((at + step * i) % count + count) % count];
     if (next->TakesFocus() && (next->control.style & WS_TABSTOP)) {
       dialog.focus = next;
-      return next;
+      return true;
     }
   }
-  return nullptr;
+  return false;
 }
 
 // Every window marked for repainting is painted once: a dialog gets WM_PAINT; an edit

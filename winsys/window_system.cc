@@ -149,6 +149,7 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
     return nullptr;
   }
   WidenLabels(d, base);
+  Reframe(d);
   if (dialog.style & DS_CENTER) CentreWindow(d.handle(), nullptr);
   ++dialogsCreated_;
   return d.handle();
@@ -269,12 +270,14 @@ void WindowSystem::SetFocus(HWND window) {
   if (target == nullptr || dialog == nullptr || !target->TakesFocus()) return;
   dialog->focus = target;
   backend_.Show(*target, Aspect::kFocus);
+  Reframe(*dialog);
 }
 
 void WindowSystem::SetDefID(HWND dialog, int id) {
   if (Window* d = Find(dialog)) {
     d->defId = id;
     backend_.Show(*d, Aspect::kDefaultButton);
+    Reframe(*d);
   }
 }
 

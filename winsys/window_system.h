@@ -12,8 +12,10 @@
 //   group, from the WS_GROUP control before it up to the next; a check set by the program
 //   raises nothing;
 // - focus and the tab walk: template order over enabled WS_TABSTOP controls;
-// - the default button: the one SetDefID named, else the first BS_DEFPUSHBUTTON, else IDOK;
-//   Enter presses the focused push button, else the default button;
+// - the dialog keys: Enter presses the focused push button, else the default button (the
+//   one SetDefID named, else the last BS_DEFPUSHBUTTON, else IDOK), which is also the
+//   button that shows the default frame; Esc is the Cancel command, Tab and Shift+Tab walk
+//   the tab stops, F1 is the Help command and Alt+F4 the Close system command;
 // - repainting: a repaint request is answered after the current message through the
 //   parent's colour query, and what a field is shown in is kept;
 // - placement: a dialog centred on the work area or on its owner, frame included, then
@@ -76,6 +78,9 @@ struct MenuItem {
 };
 
 inline constexpr int kDefaultEditLimit = 30000;
+
+// The keys a dialog takes itself, whatever control has the focus.
+enum class DialogKey { kEnter, kEscape, kTab, kShiftTab, kAltF4, kF1 };
 
 // One window: a dialog, or a control on one.
 struct Window {
@@ -170,7 +175,9 @@ class WindowSystem {
   // Input from the platform: what the person did, as the window system reports it.
   void Typed(Window& edit, std::string text);  // the edit's whole new text
   void Clicked(Window& control);
-  void PressEnter(Window& dialog);
+  // A dialog key, as the platform's keyboard gave it; a backend translates its own key
+  // events into these and leaves the keys to the core.
+  void PressKey(Window& dialog, DialogKey key);
   void Command(Window& dialog, UINT id, UINT code = 0);  // a menu item, a key's command
   void SystemCommand(Window& dialog, UINT command);
   void FocusChanged(Window& control);
@@ -178,9 +185,6 @@ class WindowSystem {
   // window showed: a dialog centred when it opened is centred again, its frame counted. Only
   // the first report counts, so that a dialog the person moved stays where it is.
   void FrameKnown(Window& dialog);
-  // The next tab stop from the focus, forwards (+1) or backwards (-1), which takes the
-  // focus (the platform moves its own focus there, as a Tab key does); null for none.
-  Window* MoveFocus(Window& dialog, int step);
   // Answers the pending repaint requests at once.
   void Repaint();
   // An edit's colours from its parent's colour query, kept as what it is shown in.
@@ -204,6 +208,12 @@ class WindowSystem {
 
  private:
   void Notify(Window& control, UINT code);
+  void PressEnter(Window& dialog);
+  // The next tab stop from the focus, forwards (+1) or backwards (-1), which takes the
+  // focus; false for none.
+  bool MoveFocus(Window& dialog, int step);
+  // The focus or the default button changed: the platform frames the button Enter presses.
+  void Reframe(Window& dialog) { backend_.Show(dialog, Aspect::kDefaultFrame); }
   void Centre(Window& dialog, Window* over);
   void Remove(Window* window);
   void WidenLabels(Window& dialog, BaseUnits base);

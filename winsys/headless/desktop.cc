@@ -249,26 +249,7 @@ void Desktop::PressKey(Key key) {
   }
   Window* dialog = DialogTarget();
   if (dialog == nullptr) return;
-  switch (key) {
-    case Key::kEnter:
-      core_.PressEnter(*dialog);
-      break;
-    case Key::kEscape:
-      core_.Command(*dialog, IDCANCEL, BN_CLICKED);
-      break;
-    case Key::kTab:
-      core_.MoveFocus(*dialog, 1);
-      break;
-    case Key::kShiftTab:
-      core_.MoveFocus(*dialog, -1);
-      break;
-    case Key::kAltF4:
-      core_.SystemCommand(*dialog, SC_CLOSE);
-      break;
-    case Key::kF1:
-      core_.Command(*dialog, static_cast<UINT>(ID_HELP));
-      break;
-  }
+  core_.PressKey(*dialog, key);
   core_.Repaint();
 }
 

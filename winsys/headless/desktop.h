@@ -27,7 +27,7 @@
 
 namespace winsys::headless {
 
-enum class Key { kEnter, kEscape, kTab, kShiftTab, kAltF4, kF1 };
+using Key = DialogKey;
 
 struct DrawnIcon {
   int x, y;

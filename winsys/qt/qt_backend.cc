@@ -219,7 +219,6 @@ bool QtBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
   }
   PlaceControls(dialog);
   NameControls(dialog);
-  ShowDefaultButton(dialog);
   return true;
 }
 
@@ -249,10 +248,12 @@ void QtBackend::Show(Window& w, Aspect aspect) {
       return ShowCheck(w);
     case Aspect::kLimit:
       return ShowLimit(w);
-    case Aspect::kFocus:
-      return static_cast<QWidget*>(w.native)->setFocus();
+    case Aspect::kFocus:  // as Tab moves it: an edit's text selected
+      return static_cast<QWidget*>(w.native)->setFocus(Qt::TabFocusReason);
     case Aspect::kDefaultButton:
-      return ShowDefaultButton(w);
+      return;  // shown by the frame that follows
+    case Aspect::kDefaultFrame:
+      return ShowDefaultFrame(w);
     case Aspect::kColours:
       return ShowColours(w);
     case Aspect::kPlace:
@@ -296,8 +297,8 @@ void QtBackend::ShowLimit(Window& w) {
   if (auto* edit = As<QLineEdit>(w)) edit->setMaxLength(w.limit);
 }
 
-void QtBackend::ShowDefaultButton(Window& dialog) {
-  const int id = core_.DefaultId(dialog);
+void QtBackend::ShowDefaultFrame(Window& dialog) {
+  const int id = core_.EnterId(dialog);
   for (Window* child : dialog.children)
     if (auto* button = As<QPushButton>(*child)) button->setDefault(child->control.id == id);
 }

@@ -63,7 +63,7 @@ class QtBackend final : public Backend {
   void ShowEnabled(Window& window);
   void ShowCheck(Window& window);
   void ShowLimit(Window& window);
-  void ShowDefaultButton(Window& dialog);
+  void ShowDefaultFrame(Window& dialog);
   void ShowColours(Window& edit);
   void ShowPlace(Window& window);
   void ShowIcon(Window& dialog);

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QValidator>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "winsys/qt/qt_x11.h"
@@ -226,7 +227,7 @@ QIcon IconOf(HICON icon) {
 
 QPushButton* MakePushButton(const ControlTemplate& c, QWidget* parent) {
   auto* button = new QPushButton(FromText(c.text), parent);
-  button->setAutoDefault(true);
+  button->setAutoDefault(false);
   return button;
 }
 
@@ -259,16 +260,59 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
   return label;
 }
 
-void DialogWidget::reject() {
-  if (!window_.ended) core_.Command(window_, IDCANCEL, BN_CLICKED);
+namespace {
+
+// A key event as the dialog key it is, if it is one. Alt makes a key the menus' or the
+// window manager's, except Alt+F4.
+std::optional<DialogKey> DialogKeyOf(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+  if (key.key() == Qt::Key_F4) {
+    if (held == Qt::AltModifier) return DialogKey::kAltF4;
+    return std::nullopt;
+  }
+  if (held & Qt::AltModifier) return std::nullopt;
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return DialogKey::kEnter;
+    case Qt::Key_Escape:
+      return DialogKey::kEscape;
+    case Qt::Key_Tab:
+      if (held & Qt::ControlModifier) return std::nullopt;
+      return held & Qt::ShiftModifier ? DialogKey::kShiftTab : DialogKey::kTab;
+    case Qt::Key_Backtab:  // Shift+Tab, as Qt names it
+      if (held & Qt::ControlModifier) return std::nullopt;
+      return DialogKey::kShiftTab;
+    case Qt::Key_F1:
+      return DialogKey::kF1;
+    default:
+      return std::nullopt;
+  }
 }
 
-bool DialogWidget::focusNextPrevChild(bool next) {
-  Window* target = core_.MoveFocus(window_, next ? 1 : -1);
-  if (target == nullptr) return false;
-  static_cast<QWidget*>(target->native)
-      ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}  // namespace
+
+// The menu bar's keys (MenuKeys) are filtered after this one is installed, so they come
+// first: a key that leaves the menu bar never reaches the dialog.
+DialogWidget::DialogWidget(WindowSystem& core, Window& window, QWidget* owner)
+    : QDialog(owner), core_(core), window_(window) {
+  qApp->installEventFilter(this);
+}
+
+DialogWidget::~DialogWidget() { qApp->removeEventFilter(this); }
+
+bool DialogWidget::eventFilter(QObject* target, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || window_.ended) return false;
+  auto* widget = qobject_cast<QWidget*>(target);
+  if (widget == nullptr || widget->window() != this) return false;
+  const std::optional<DialogKey> key = DialogKeyOf(*static_cast<QKeyEvent*>(event));
+  if (!key) return false;
+  core_.PressKey(window_, *key);
   return true;
+}
+
+void DialogWidget::reject() {
+  if (!window_.ended) core_.Command(window_, IDCANCEL, BN_CLICKED);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {

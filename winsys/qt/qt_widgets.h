@@ -28,7 +28,8 @@ QFont DialogFont(const FontTemplate& font);
 QPalette DefaultPalette(const QLineEdit* edit);
 QIcon IconOf(HICON icon);
 
-// A push button that Enter presses while it has the focus.
+// A push button; what Enter presses and which button shows the default frame are the
+// core's, so Qt's own default-button mechanics are off.
 QPushButton* MakePushButton(const ControlTemplate& c, QWidget* parent);
 // A single-line edit: centred, framed under WS_BORDER, limited to `limit` characters; a
 // paste takes the clipboard's first line only, under ES_UPPERCASE letters become capitals,
@@ -51,16 +52,18 @@ void CentreOver(QWidget* window, const QWidget* over, const CRect& area);
 // system the dialog code is written for does.
 void CopyOnCtrlC(QMessageBox* box);
 
-// The dialog window: Esc and the close box go to the dialog code as its Cancel command and
-// its Close system command; Tab walks the template's tab stops; only EndModal ends it.
+// The dialog window: its dialog keys, on whatever widget of it they are pressed, go to the
+// core (WindowSystem::PressKey) before any widget sees them; the close box and a cancel
+// request go to the dialog code as its Close system command and its Cancel command; only
+// EndModal ends it.
 class DialogWidget : public QDialog {
  public:
-  DialogWidget(WindowSystem& core, Window& window, QWidget* owner)
-      : QDialog(owner), core_(core), window_(window) {}
+  DialogWidget(WindowSystem& core, Window& window, QWidget* owner);
+  ~DialogWidget() override;
   void reject() override;
+  bool eventFilter(QObject* target, QEvent* event) override;
 
  protected:
-  bool focusNextPrevChild(bool next) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

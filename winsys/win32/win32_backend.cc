@@ -63,6 +63,19 @@ std::vector<std::uint16_t> ResourceRecord(HINSTANCE module, int id, std::uint32_
   return record;
 }
 
+// The default frame on the button Enter presses now (WindowSystem::EnterId), and on no
+// other. The dialog manager moves it on Tab, but a click into a field would leave it on
+// the button that had the focus.
+void FrameDefaultButton(WindowSystem& core, Window& dialog) {
+  const int framed = core.EnterId(dialog);
+  for (Window* child : dialog.children) {
+    if (!child->Is(ControlKind::kPushButton) || child->native == nullptr) continue;
+    const LONG_PTR type = child->control.id == framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongW(Hwnd(*child), GWL_STYLE) & BS_TYPEMASK) != type)
+      SendMessageW(Hwnd(*child), BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
+  }
+}
+
 }  // namespace
 
 // What the backend holds of the platform.
@@ -165,9 +178,6 @@ INT_PTR CALLBACK Win32Backend::Native::DialogProc(::HWND hwnd, UINT message, WPA
       return FALSE;
     case WM_CLOSE:
       dialog->procedure->WindowProcedure(WM_CLOSE, 0, 0);
-      return TRUE;
-    case WM_HELP:
-      self.core_.Command(*dialog, ID_HELP);
       return TRUE;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
@@ -337,13 +347,15 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
     case Aspect::kLimit:
       SendMessageW(hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(w.limit), 0);
       return;
-    case Aspect::kFocus:  // as the dialog manager moves it: the default button's look follows
+    case Aspect::kFocus:  // as the dialog manager moves it on Tab, an edit's text selected
       if (w.parent != nullptr && w.parent->native != nullptr)
         SendMessageW(Hwnd(*w.parent), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
       return;
     case Aspect::kDefaultButton:
       SendMessageW(hwnd, DM_SETDEFID, static_cast<WPARAM>(core_.DefaultId(w)), 0);
       return;
+    case Aspect::kDefaultFrame:
+      return FrameDefaultButton(core_, w);
     case Aspect::kColours:
       InvalidateRect(hwnd, nullptr, TRUE);
       return;
@@ -412,37 +424,40 @@ bool Win32Backend::RepaintNative(Window& window) {
 
 namespace {
 
-// Enter and Tab in a dialog of ours, under the layer's rules: Enter presses the focused
-// push button or the default one; Tab walks the tab stops in template order (Wine's dialog
-// manager also stops at a group's checked radio button).
+// The dialog keys of a dialog of ours, whatever control has the focus, as the core's: the
+// dialog manager's own handling of them (IsDialogMessage, DefWindowProc's Alt+F4) never
+// sees them.
 bool HandleDialogKey(WindowSystem& core, const MSG& message) {
   Window* top = core.TopDialog();
-  if (message.message != WM_KEYDOWN || top == nullptr || message.hwnd == nullptr ||
-      GetAncestor(message.hwnd, GA_ROOT) != Hwnd(*top))
+  if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || top == nullptr ||
+      message.hwnd == nullptr || GetAncestor(message.hwnd, GA_ROOT) != Hwnd(*top))
     return false;
-  if (message.wParam == VK_RETURN) {
-    core.PressEnter(*top);
-    return true;
+  const auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+  const bool alt = (HIWORD(message.lParam) & KF_ALTDOWN) != 0;
+  DialogKey key;
+  switch (message.wParam) {
+    case VK_RETURN:
+      key = DialogKey::kEnter;
+      break;
+    case VK_ESCAPE:
+      key = DialogKey::kEscape;
+      break;
+    case VK_TAB:
+      if (held(VK_CONTROL)) return false;
+      key = held(VK_SHIFT) ? DialogKey::kShiftTab : DialogKey::kTab;
+      break;
+    case VK_F1:
+      key = DialogKey::kF1;
+      break;
+    case VK_F4:
+      key = DialogKey::kAltF4;
+      break;
+    default:
+      return false;
   }
-  if (message.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
-    if (Window* next = core.MoveFocus(*top, (GetKeyState(VK_SHIFT) & 0x8000) ? -1 : +1))
-      SendMessageW(Hwnd(*top), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Hwnd(*next)), TRUE);
-    return true;
-  }
-  return false;
-}
-
-// The default frame on the button Enter presses now (WindowSystem::EnterId). The dialog
-// manager moves it on Tab, but a click into a field leaves it on the button that had the
-// focus.
-void FrameDefaultButton(WindowSystem& core, Window& dialog) {
-  const int framed = core.EnterId(dialog);
-  for (Window* child : dialog.children) {
-    if (!child->Is(ControlKind::kPushButton) || child->native == nullptr) continue;
-    const LONG_PTR type = child->control.id == framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((GetWindowLongW(Hwnd(*child), GWL_STYLE) & BS_TYPEMASK) != type)
-      SendMessageW(Hwnd(*child), BM_SETSTYLE, static_cast<WPARAM>(type), TRUE);
-  }
+  if (alt != (key == DialogKey::kAltF4)) return false;  // Alt with another key: the menus'
+  core.PressKey(*top, key);
+  return true;
 }
 
 // One message as the dialog manager's modal loop handles it.
@@ -456,10 +471,8 @@ void HandleMessage(WindowSystem& core, MSG& message) {
   }
   // The focus as the platform moved it (Tab, a click, a dialog that closed).
   if (top != nullptr && core.TopDialog() == top)
-    if (Window* focused = ChildOf(*top, GetFocus()); focused && focused != top->focus) {
+    if (Window* focused = ChildOf(*top, GetFocus()); focused && focused != top->focus)
       core.FocusChanged(*focused);
-      FrameDefaultButton(core, *top);
-    }
 }
 
 }  // namespace
