@@ -51,14 +51,16 @@ TEST_F(DialogTest, AboutIsCentredOverTheMainDialogWhichTakesNoInput) {
     main = d.DialogRect();
     d.ChooseMenu(ID_ABOUT);
   });
-  Then([&main](Desktop& d) {
+  Then([this, &main](Desktop& d) {
     const auto about = d.DialogRect();
     EXPECT_LE(std::abs((about.left + about.right) - (main.left + main.right)), 1);
     EXPECT_LE(std::abs((about.top + about.bottom) - (main.top + main.bottom)), 1);
-    const int refused = d.RefusedActions();
-    d.Click(IDC_CLEAR);  // not on the About box: refused
+    const int refused = screen_.RefusedActions();
+    screen_.Click(IDC_CLEAR);  // not on the About box: refused
+    screen_.Type(IDC_DATA, "12");
+    d.Click(IDC_CLEAR);  // and ignored by the desktop itself
     d.Type(IDC_DATA, "12");
-    EXPECT_EQ(d.RefusedActions(), refused + 2);
+    EXPECT_EQ(screen_.RefusedActions(), refused + 2);
     d.PressKey(Key::kEscape);
   });
   Then([](Desktop& d) { EXPECT_EQ(d.Text(IDC_DATA), ""); });
@@ -110,16 +112,16 @@ TEST_F(DialogTest, SystemCommandsSixteenToThirtyOneOpenAbout) {
       {0x0020, false}, {0x000F, false}, {winsys::SC_MOVE, false},
   };
   for (const auto& c : cases) {
-    Desktop desk;
-    desk.Then([&c](Desktop& d) { d.SendSystemCommand(c.command); });
-    desk.Then([&c](Desktop& d) {
+    HeadlessScreen screen;
+    screen.Then([&c](Screen& d) { d.SendSystemCommand(c.command); });
+    screen.Then([&c](Screen& d) {
       EXPECT_EQ(d.Caption(), c.opensAbout ? "About Blockwright" : "Blockwright") << c.command;
       d.PressKey(Key::kEscape);
     });
-    desk.Then([](Desktop& d) { d.PressKey(Key::kEscape); });
+    screen.Then([](Screen& d) { d.PressKey(Key::kEscape); });
     COrtolanDlg dialog;
     dialog.DoModal();
-    EXPECT_EQ(desk.DialogsCreated(), c.opensAbout ? 2 : 1) << c.command;
+    EXPECT_EQ(screen.DialogsCreated(), c.opensAbout ? 2 : 1) << c.command;
   }
 }
 
@@ -132,9 +134,9 @@ TEST_F(DialogTest, NoAboutItemWhenItsStringIsEmptyOrThereIsNoSystemMenu) {
   Then([](Desktop& d) { EXPECT_EQ(d.Caption(), "About Blockwright"); });
   Run();
 
-  Desktop bare;
-  bare.SetSystemMenuAvailable(false);
-  bare.Then([](Desktop& d) { EXPECT_TRUE(d.SystemMenu().empty()); });
+  HeadlessScreen bare;
+  bare.desk().SetSystemMenuAvailable(false);
+  bare.Then([](Screen& d) { EXPECT_TRUE(d.SystemMenu().empty()); });
   COrtolanDlg dialog;
   dialog.DoModal();
 }
@@ -145,9 +147,10 @@ TEST_F(DialogTest, MinimisedWindowCentresItsIconTruncatingTowardZero) {
     int x, y;
   } const cases[] = {{33, 32, 1, 0}, {34, 34, 1, 1}, {20, 20, -5, -5}, {36, 37, 2, 3}};
   for (const auto& c : cases) {
-    Desktop desk;
+    HeadlessScreen screen;
+    Desktop& desk = screen.desk();
     desk.SetIconicClientSize(c.width, c.height);
-    desk.Then([](Desktop& d) { d.SetIconic(true); });
+    screen.Then([](Screen& d) { d.Minimise(); });
     COrtolanDlg dialog;
     dialog.DoModal();
     ASSERT_EQ(desk.DrawnIcons().size(), 1u) << c.width;
@@ -156,18 +159,18 @@ TEST_F(DialogTest, MinimisedWindowCentresItsIconTruncatingTowardZero) {
     EXPECT_EQ(desk.DrawnIcons()[0].icon, winsys::LoadIcon(IDI_MAIN));
     EXPECT_EQ(desk.IconBackgroundErasures(), 1);
   }
-  Desktop desk;  // not minimised: the dialog paints as usual, no icon
-  desk.Then([](Desktop& d) { d.SetIconic(false); });
+  HeadlessScreen screen;  // not minimised: the dialog paints as usual, no icon
+  screen.Then([&screen](Screen&) { screen.desk().SetIconic(false); });
   COrtolanDlg dialog;
   dialog.DoModal();
-  EXPECT_TRUE(desk.DrawnIcons().empty());
+  EXPECT_TRUE(screen.desk().DrawnIcons().empty());
 }
 
 TEST_F(DialogTest, EditColorHoldsAtMostOneBrushAndReleasesIt) {
   const int before = desk_.LiveBrushes();
   {
     COrtolanDlg dialog;
-    desk_.Then([before](Desktop& d) {
+    Then([before](Desktop& d) {
       EXPECT_EQ(d.LiveBrushes(), before);  // no check yet: no brush
       d.Type(IDC_DATA, "12");              // two checks, two SetBkColor calls
       EXPECT_EQ(d.LiveBrushes(), before + 1);

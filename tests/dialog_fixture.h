@@ -9,14 +9,13 @@
 
 #include "app/ortolan_app.h"
 #include "calc/calculate.h"
-#include "screen.h"
+#include "headless_screen.h"
 #include "ui/ids.h"
 #include "ui/program_resources.h"
 #include "winsys/headless/desktop.h"
 
 namespace dialogtest {
 
-using winsys::headless::Desktop;
 using winsys::headless::Key;
 using namespace ui;
 
@@ -32,12 +31,16 @@ class DialogTest : public testing::Test {
   void SetUp() override { winsys::AfxSetResources(&resources_); }
   void TearDown() override { winsys::AfxSetResources(nullptr); }
 
-  void Then(Desktop::Step step) { desk_.Then(std::move(step)); }
+  // A step of the person, with the desktop in hand for what only it reads and models.
+  void Then(std::function<void(Desktop&)> step) {
+    screen_.Then([this, step = std::move(step)](Screen&) { step(desk_); });
+  }
   // The program from start to end; returns what InitInstance returned.
   winsys::BOOL Run() { return app::theApp.InitInstance(); }
 
   winsys::ResourceSet resources_ = ProgramResources();
-  Desktop desk_;
+  HeadlessScreen screen_;
+  Desktop& desk_ = screen_.desk();
 };
 
 // The same scenarios on each backend: the in-memory desktop and the platform's real windows.

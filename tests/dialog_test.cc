@@ -436,6 +436,16 @@ TEST_P(Scenario, TheDefaultFrameAndEnterAgree) {
     EXPECT_EQ(d.FramedId(), IDC_CALCULATE);
     d.PressKey(Key::kEnter);
     EXPECT_EQ(d.Text(IDC_RESULT), Expected(kBlock, kK1 + kK2, 0, 1, 0));
+    // Tab and Shift+Tab round the stops: the frame is on a focused push button, else on
+    // Calculate.
+    for (const Key key : {Key::kTab, Key::kShiftTab}) {
+      for (int i = 0; i < 8; ++i) {
+        d.PressKey(key);
+        const int focus = d.FocusId();
+        const bool button = focus == IDC_CLEAR || focus == winsys::IDCANCEL || focus == IDC_CALCULATE;
+        EXPECT_EQ(d.FramedId(), button ? focus : IDC_CALCULATE) << "focus on " << focus;
+      }
+    }
   });
   Run();
 }

@@ -1,12 +1,10 @@
 // The Screen of real Qt widgets on Qt's offscreen platform: the person types, clicks and
 // presses keys through QTest, as input events to the widgets, and reads what they show
-// and what the window system's core holds. As on the in-memory desktop, an action on
-// anything but the top window, or on a control that is disabled (or read-only, for
-// typing), is refused and counted.
+// and what the window system's core holds.
 //
 // The person acts when the program waits: each time a dialog or a message box shows, and
-// again after each step while the same window is still open, one step runs from the event
-// loop; with none left, the person closes the top window.
+// again after each step while the same window is still open, one turn runs from the event
+// loop.
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -22,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 
 #include "screen.h"
@@ -73,8 +70,6 @@ class QtScreen final : public Screen {
   }
   ~QtScreen() override { QApplication::instance()->removeEventFilter(&watcher_); }
 
-  void Then(Step step) override { steps_.push_back(std::move(step)); }
-  std::size_t PendingSteps() const override { return steps_.size(); }
   const char* Name() const override { return "qt"; }
   bool HasSystemMenu() const override { return false; }
 
@@ -110,7 +105,7 @@ class QtScreen final : public Screen {
         dialog ? winsys::ControlWithNative(*dialog, QApplication::focusWidget()) : nullptr;
     return focused ? focused->control.id : 0;
   }
-  // The button Qt draws as the default: the focused auto-default one, else the dialog's.
+  // The button Qt draws with the default frame.
   int FramedId() override {
     Window* dialog = Core().TopDialog();
     for (const Window* child : dialog ? dialog->children : std::vector<Window*>{})
@@ -150,117 +145,6 @@ class QtScreen final : public Screen {
     auto* pane = bar ? bar->findChild<QLabel*>() : nullptr;
     return pane ? pane->text().toStdString() : "";
   }
-  const MessageBoxRecord* OpenBox() override {
-    records_ = Boxes();
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-      if (it->answer == 0) return &*it;
-    return nullptr;
-  }
-  std::vector<MessageBoxRecord> Boxes() override { return Core().Boxes(); }
-  int DialogsCreated() override { return Core().DialogsCreated(); }
-  int RefusedActions() override { return refused_; }
-
-  void Type(int id, std::string_view characters) override {
-    Activate();
-    QLineEdit* edit = EditTarget(id);
-    if (edit == nullptr) return;
-    for (QChar c : FromText(characters)) {
-      // Any character, as a keyboard layout would give it: the text of a key event.
-      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-      Settle();
-    }
-  }
-  void Paste(int id, std::string_view text) override {
-    Activate();
-    QLineEdit* edit = EditTarget(id);
-    if (edit == nullptr) return;
-    QApplication::clipboard()->setText(FromText(text));
-    QTest::keySequence(edit, QKeySequence::Paste);
-    Settle();
-  }
-  void Backspace(int id, int count) override {
-    Activate();
-    QLineEdit* edit = EditTarget(id);
-    if (edit == nullptr) return;
-    QTest::keyClick(edit, Qt::Key_End);
-    for (int i = 0; i < count; ++i) {
-      QTest::keyClick(edit, Qt::Key_Backspace);
-      Settle();
-    }
-  }
-  void SelectAllAndDelete(int id) override {
-    Activate();
-    QLineEdit* edit = EditTarget(id);
-    if (edit == nullptr) return;
-    QTest::keySequence(edit, QKeySequence::SelectAll);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Settle();
-  }
-  void Click(int id) override {
-    Activate();
-    QWidget* target = Target(id);
-    if (target == nullptr) return;
-    // A radio button is clicked on its indicator, anything else in its middle.
-    const QPoint at = qobject_cast<QRadioButton*>(target) ? QPoint(6, target->height() / 2)
-                                                          : target->rect().center();
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    Settle();
-  }
-  void PressKey(Key key) override {
-    Activate();
-    QWidget* top = QApplication::activeModalWidget();
-    if (top == nullptr) {
-      ++refused_;
-      return;
-    }
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && focus->window() == top ? focus : top;
-    switch (key) {
-      case Key::kEnter:
-        QTest::keyClick(target, Qt::Key_Return);
-        break;
-      case Key::kEscape:
-        QTest::keyClick(target, Qt::Key_Escape);
-        break;
-      case Key::kTab:
-        QTest::keyClick(target, Qt::Key_Tab);
-        break;
-      case Key::kShiftTab:
-        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
-        break;
-      case Key::kF1:
-        QTest::keyClick(target, Qt::Key_F1);
-        break;
-      case Key::kAltF4:  // as a keyboard gives it where no window manager takes it
-        QTest::keyClick(target, Qt::Key_F4, Qt::AltModifier);
-        break;
-    }
-    Settle();
-  }
-  void ClickCloseBox() override {
-    Activate();
-    if (QWidget* top = QApplication::activeModalWidget()) top->close();
-    Settle();
-  }
-  void ChooseMenu(winsys::UINT id) override {
-    Activate();
-    QWidget* dialog = Dialog();
-    auto* bar = dialog && !BoxOpen() ? dialog->findChild<QMenuBar*>() : nullptr;
-    if (bar == nullptr) {
-      ++refused_;
-      return;
-    }
-    QAction* action = nullptr;
-    for (QAction* item : bar->actions())
-      if (item->data().toUInt() == id) action = item;
-    if (action == nullptr) {
-      ++refused_;
-      return;
-    }
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
-    Settle();
-  }
-  void ChooseSystemMenu(winsys::UINT) override { ++refused_; }  // there is none
   std::vector<Label> Labels() override {
     std::vector<Label> labels;
     if (Window* dialog = Core().TopDialog())
@@ -285,20 +169,102 @@ class QtScreen final : public Screen {
   }
   // Qt on Linux has no system menu and draws no minimised window.
   std::vector<std::string> SystemMenu() override { return {}; }
-  void SendSystemCommand(winsys::UINT) override { ++refused_; }
-  void Minimise() override { ++refused_; }
   std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return {}; }
   winsys::CRect ClientRect() override { return {}; }
   winsys::HICON DragIcon() override { return nullptr; }
-  void AnswerBox() override {
+
+ protected:
+  void ClickInto(Window& w) override {
     Activate();
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      ++refused_;
-      return;
+    QWidget* edit = Widget(w);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QTest::keyClick(edit, Qt::Key_End);
+  }
+  void TypeInto(Window& w, std::string_view characters) override {
+    for (QChar c : FromText(characters)) {
+      // Any character, as a keyboard layout would give it: the text of a key event.
+      QTest::sendKeyEvent(QTest::Click, Widget(w), Qt::Key_unknown, QString(c), Qt::NoModifier);
+      Settle();
     }
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }
+  void PasteInto(Window& w, std::string_view text) override {
+    QApplication::clipboard()->setText(FromText(text));
+    QTest::keySequence(Widget(w), QKeySequence::Paste);
     Settle();
+  }
+  void BackspaceIn(Window& w, int count) override {
+    for (int i = 0; i < count; ++i) {
+      QTest::keyClick(Widget(w), Qt::Key_Backspace);
+      Settle();
+    }
+  }
+  void DeleteAllOf(Window& w) override {
+    QTest::keySequence(Widget(w), QKeySequence::SelectAll);
+    QTest::keyClick(Widget(w), Qt::Key_Delete);
+    Settle();
+  }
+  void ClickOn(Window& w) override {
+    Activate();
+    QWidget* target = Widget(w);
+    // A radio button is clicked on its indicator, anything else in its middle.
+    const QPoint at = qobject_cast<QRadioButton*>(target) ? QPoint(6, target->height() / 2)
+                                                          : target->rect().center();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    Settle();
+  }
+  void KeyDown(Key key) override {
+    Activate();
+    QWidget* top = QApplication::activeModalWidget();
+    if (top == nullptr) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && focus->window() == top ? focus : top;
+    switch (key) {
+      case Key::kEnter:
+        QTest::keyClick(target, Qt::Key_Return);
+        break;
+      case Key::kEscape:
+        QTest::keyClick(target, Qt::Key_Escape);
+        break;
+      case Key::kTab:
+        QTest::keyClick(target, Qt::Key_Tab);
+        break;
+      case Key::kShiftTab:
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+      case Key::kF1:
+        QTest::keyClick(target, Qt::Key_F1);
+        break;
+      case Key::kAltF4:  // as a keyboard gives it where no window manager takes it
+        QTest::keyClick(target, Qt::Key_F4, Qt::AltModifier);
+        break;
+    }
+    Settle();
+  }
+  void CloseBoxOfTop() override {
+    Activate();
+    if (QWidget* top = QApplication::activeModalWidget()) top->close();
+    Settle();
+  }
+  void MenuItem(winsys::UINT id) override {
+    Activate();
+    auto* bar = Dialog() ? Dialog()->findChild<QMenuBar*>() : nullptr;
+    for (QAction* item : bar ? bar->actions() : QList<QAction*>{})
+      if (item->data().toUInt() == id) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+        Settle();
+        return;
+      }
+  }
+  // Never asked: without a system menu the person's rules refuse these first.
+  void SystemMenuItem(winsys::UINT) override {}
+  void FrameCommand(winsys::UINT) override {}
+  void Iconify() override {}
+  void ClickOk() override {
+    Activate();
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      Settle();
+    }
   }
 
  private:
@@ -308,7 +274,6 @@ class QtScreen final : public Screen {
     QWidget* top = QApplication::activeModalWidget();
     if (top != nullptr && !top->isActiveWindow()) QApplication::setActiveWindow(top);
   }
-  bool BoxOpen() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
   static WindowSystem& Core() { return winsys::AfxWindowSystem(); }
   QWidget* Dialog() {
     Window* dialog = Core().TopDialog();
@@ -320,8 +285,9 @@ class QtScreen final : public Screen {
   }
   QWidget* Widget(int id) {
     Window* control = Record(id);
-    return control ? static_cast<QWidget*>(control->native) : nullptr;
+    return control ? Widget(*control) : nullptr;
   }
+  static QWidget* Widget(const Window& w) { return static_cast<QWidget*>(w.native); }
 
   // The person's turns: one from the event loop of the window that waits, and the next
   // once that one has been handled, as long as the same window still shows.
@@ -330,59 +296,22 @@ class QtScreen final : public Screen {
   }
   void Turn() {
     QWidget* top = QApplication::activeModalWidget();
-    // Only the person of the screen whose window system runs now acts.
-    if (top == nullptr || winsys::AfxWindowSystemOrNull() != core_) return;
+    if (top == nullptr || !Current()) return;
     Settle();
-    if (steps_.empty()) {  // the person closes the top window
-      if (auto* box = qobject_cast<QMessageBox*>(top)) {
-        box->done(QMessageBox::Ok);
-      } else if (Window* dialog = Core().TopDialog(); dialog && dialog->native == top) {
-        top->close();
-        if (!dialog->ended) Core().EndModal(dialog->handle(), -1);  // one that will not close
-      }
-      return;
-    }
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
+    const bool stepping = PendingSteps() > 0;
     Activate();
-    step(*this);
+    TakeTurn();
     // A box or dialog that the step closed has not returned from its loop yet: look at
     // whether it still shows.
-    if (top->isVisible() && QApplication::activeModalWidget() == top) ScheduleTurn();
+    if (stepping && top->isVisible() && QApplication::activeModalWidget() == top) ScheduleTurn();
   }
 
-  // A control of the top dialog that takes the person's input; null (and a refusal)
-  // for anything else.
-  QWidget* Target(int id) {
-    QWidget* widget = Widget(id);
-    if (widget == nullptr || BoxOpen() || !widget->isEnabled() ||
-        QApplication::activeModalWidget() != Dialog()) {
-      ++refused_;
-      return nullptr;
-    }
-    return widget;
-  }
-  QLineEdit* EditTarget(int id) {
-    auto* edit = qobject_cast<QLineEdit*>(Target(id));
-    if (edit == nullptr) return nullptr;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-    QTest::keyClick(edit, Qt::Key_End);
-    if (edit->isReadOnly()) {
-      ++refused_;
-      return nullptr;
-    }
-    return edit;
-  }
   // The repaints that follow a message, before the person looks again.
   void Settle() { Core().Repaint(); }
 
   bool application_ = (Application(), true);  // before the backend, which needs it
   QtBackend backend_;
-  WindowSystem* core_ = winsys::AfxWindowSystemOrNull();  // the backend's
   ShowWatcher watcher_;
-  std::deque<Step> steps_;
-  std::vector<MessageBoxRecord> records_;
-  int refused_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // same steps run against the in-memory desktop, real Qt widgets and real Win32 windows.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,12 +19,15 @@ using winsys::headless::Key;
 class Screen {
  public:
   using Step = std::function<void(Screen&)>;
-  virtual ~Screen() = default;
+  Screen();
+  virtual ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
   // The person's script: each step runs when the program next waits; with none left, the
   // person closes the top window.
-  virtual void Then(Step step) = 0;
-  virtual std::size_t PendingSteps() const = 0;
+  void Then(Step step) { steps_.push_back(std::move(step)); }
+  std::size_t PendingSteps() const { return steps_.size(); }
   virtual const char* Name() const = 0;
   virtual bool HasSystemMenu() const = 0;
 
@@ -41,21 +45,26 @@ class Screen {
   virtual Appearance Shown(int id) = 0;
   virtual std::vector<std::string> MenuBar() = 0;
   virtual std::string StatusText() = 0;
-  virtual const MessageBoxRecord* OpenBox() = 0;
-  virtual std::vector<MessageBoxRecord> Boxes() = 0;
-  virtual int DialogsCreated() = 0;
-  virtual int RefusedActions() = 0;
+  const MessageBoxRecord* OpenBox();
+  std::vector<MessageBoxRecord> Boxes();
+  int DialogsCreated();
+  // The person's actions that were refused: on anything but the top window, on a control
+  // that is disabled or hidden, typing into a read-only edit, a menu item that is not
+  // there.
+  int RefusedActions() const { return refused_; }
 
-  virtual void Type(int id, std::string_view characters) = 0;
-  virtual void Paste(int id, std::string_view text) = 0;
-  virtual void Backspace(int id, int count = 1) = 0;
-  virtual void SelectAllAndDelete(int id) = 0;
-  virtual void Click(int id) = 0;
-  virtual void PressKey(Key key) = 0;
-  virtual void ClickCloseBox() = 0;
-  virtual void ChooseMenu(winsys::UINT id) = 0;
-  virtual void ChooseSystemMenu(winsys::UINT id) = 0;
-  virtual void AnswerBox() = 0;
+  // The person's actions, on the top window. What a person could not do is refused and
+  // counted here, on every screen alike; the rest goes to the platform, its own way.
+  void Type(int id, std::string_view characters);
+  void Paste(int id, std::string_view text);
+  void Backspace(int id, int count = 1);
+  void SelectAllAndDelete(int id);
+  void Click(int id);
+  void PressKey(Key key);
+  void ClickCloseBox();
+  void ChooseMenu(winsys::UINT id);
+  void ChooseSystemMenu(winsys::UINT id);
+  void AnswerBox();
 
   // Each label of the top dialog that has a text: the width the text takes as the platform
   // draws it in the label's font, and the label's own width, in pixels.
@@ -79,13 +88,51 @@ class Screen {
   // Where there is a system menu (HasSystemMenu): the system menu's items ("" for a
   // separator), a system command as the keyboard or the frame would send it, the top
   // dialog minimised, what it drew since, its client area as the program reads it, and
-  // the icon it gives to be dragged.
+  // the icon it gives to be dragged. Without one, the actions are refused.
   virtual std::vector<std::string> SystemMenu() = 0;
-  virtual void SendSystemCommand(winsys::UINT command) = 0;
-  virtual void Minimise() = 0;
+  void SendSystemCommand(winsys::UINT command);
+  void Minimise();
   virtual std::vector<winsys::headless::DrawnIcon> DrawnIcons() = 0;
   virtual winsys::CRect ClientRect() = 0;
   virtual winsys::HICON DragIcon() = 0;
+
+ protected:
+  // The person's turn, when the program waits: the next step, or with none left, the top
+  // window closed (a box answered; a dialog by its close box, and one that will not close
+  // abandoned). A screen calls it from its platform's waiting, only while it is the newest
+  // screen: the one whose window system runs.
+  void TakeTurn();
+  bool Current() const;
+
+  // The platform's own ways of putting the person's input in, each for an action the
+  // person may take: an edit clicked into, its caret at the end, before it is typed into;
+  // characters typed; a paste; backspaces; the text selected and deleted; a click; a key
+  // to the focus (or to the box open); the top window's close box; a menu item of the
+  // menu bar, of the system menu, and a system command from the frame; the dialog
+  // minimised; the box's OK clicked.
+  virtual void ClickInto(winsys::Window& edit) = 0;
+  virtual void TypeInto(winsys::Window& edit, std::string_view characters) = 0;
+  virtual void PasteInto(winsys::Window& edit, std::string_view text) = 0;
+  virtual void BackspaceIn(winsys::Window& edit, int count) = 0;
+  virtual void DeleteAllOf(winsys::Window& edit) = 0;
+  virtual void ClickOn(winsys::Window& control) = 0;
+  virtual void KeyDown(Key key) = 0;
+  virtual void CloseBoxOfTop() = 0;
+  virtual void MenuItem(winsys::UINT id) = 0;
+  virtual void SystemMenuItem(winsys::UINT id) = 0;
+  virtual void FrameCommand(winsys::UINT command) = 0;
+  virtual void Iconify() = 0;
+  virtual void ClickOk() = 0;
+
+ private:
+  winsys::Window* DialogTarget();            // the top dialog if it takes input
+  winsys::Window* Target(int id);            // a control of it that takes input
+  winsys::Window* EditTarget(int id);        // an edit of it that takes typing, clicked into
+  bool Refuse();
+
+  std::deque<Step> steps_;
+  int refused_ = 0;
+  Screen* previous_;  // the screen that was newest before this one
 };
 
 enum class BackendKind { kHeadless, kQt, kWin32 };

@@ -7,14 +7,11 @@
 // (texts, checks, focus, the default button, menus, the status bar) and from the core's
 // records otherwise (the colours answered, the boxes shown).
 //
-// As on the other screens, an action on anything but the top window, or on a control that
-// is disabled (or read-only, for typing), is refused and counted. The person acts when the
-// program waits: a timer of the person's own is handled only by a loop that waits for
-// input, and each tick runs the next step on the top window unless a step is already
-// running on it; with none left, the person closes the top window.
+// The person acts when the program waits: a timer of the person's own is handled only by a
+// loop that waits for input, and each tick takes a turn on the top window unless one is
+// already running on it.
 #include <algorithm>
 #include <cwchar>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,11 +49,6 @@ std::vector<std::string> MenuTexts(::HMENU menu) {
     items.push_back(Narrow(text));
   }
   return items;
-}
-
-bool MenuHas(::HMENU menu, UINT id) {
-  const UINT state = menu ? GetMenuState(menu, id, MF_BYCOMMAND) : static_cast<UINT>(-1);
-  return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
 void PostClick(::HWND control, int x, int y) {
@@ -105,8 +97,6 @@ class Win32Screen final : public Screen {
     g_screen = previous_;
   }
 
-  void Then(Step step) override { steps_.push_back(std::move(step)); }
-  std::size_t PendingSteps() const override { return steps_.size(); }
   const char* Name() const override { return "win32"; }
   bool HasSystemMenu() const override { return true; }
 
@@ -203,22 +193,42 @@ class Win32Screen final : public Screen {
       SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     return Narrow(text);
   }
-  const MessageBoxRecord* OpenBox() override { return Core().OpenBox(); }
-  std::vector<MessageBoxRecord> Boxes() override { return Core().Boxes(); }
-  int DialogsCreated() override { return Core().DialogsCreated(); }
-  int RefusedActions() override { return refused_; }
+  bool SavePicture(const std::string& path) override;
 
-  void Type(int id, std::string_view characters) override {
-    ::HWND edit = EditTarget(id);
-    if (edit == nullptr) return;
+  std::vector<std::string> SystemMenu() override {
+    return MenuTexts(GetSystemMenu(Hwnd(Core().TopDialog()), FALSE));
+  }
+  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return backend_.drawn; }
+  winsys::CRect ClientRect() override {
+    Window* dialog = Core().TopDialog();
+    return dialog ? Core().GetClientRect(dialog->handle()) : winsys::CRect{};
+  }
+  // Asked as the platform asks it when the person drags the minimised window.
+  winsys::HICON DragIcon() override {
+    const auto native =
+        reinterpret_cast<void*>(SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
+    for (const auto& [id, icon] : winsys::AfxGetResources().icons)
+      if (native != nullptr && backend_.NativeIcon(&icon, ::GetSystemMetrics(SM_CXICON)) == native)
+        return &icon;
+    return nullptr;
+  }
+
+ protected:
+  // The edit clicked in its middle, then End: the caret at the end.
+  void ClickInto(Window& edit) override {
+    RECT r;
+    GetClientRect(Hwnd(&edit), &r);
+    PostClick(Hwnd(&edit), r.right / 2, r.bottom / 2);
+    PostKey(Hwnd(&edit), VK_END);
+    Settle();
+  }
+  void TypeInto(Window& edit, std::string_view characters) override {
     for (wchar_t c : Wide(characters)) {
-      PostMessageW(edit, WM_CHAR, c, 1);
+      PostMessageW(Hwnd(&edit), WM_CHAR, c, 1);
       Settle();
     }
   }
-  void Paste(int id, std::string_view text) override {
-    ::HWND edit = EditTarget(id);
-    if (edit == nullptr) return;
+  void PasteInto(Window& edit, std::string_view text) override {
     const std::wstring wide = Wide(text);
     if (OpenClipboard(person_)) {
       EmptyClipboard();
@@ -228,39 +238,31 @@ class Win32Screen final : public Screen {
       SetClipboardData(CF_UNICODETEXT, data);
       CloseClipboard();
     }
-    PostMessageW(edit, WM_CHAR, 0x16, 1);  // Ctrl+V, as the keyboard translates it
+    PostMessageW(Hwnd(&edit), WM_CHAR, 0x16, 1);  // Ctrl+V, as the keyboard translates it
     Settle();
   }
-  void Backspace(int id, int count) override {
-    ::HWND edit = EditTarget(id);
-    for (int i = 0; edit != nullptr && i < count; ++i) {
-      PostMessageW(edit, WM_CHAR, VK_BACK, 1);
+  void BackspaceIn(Window& edit, int count) override {
+    for (int i = 0; i < count; ++i) {
+      PostMessageW(Hwnd(&edit), WM_CHAR, VK_BACK, 1);
       Settle();
     }
   }
-  void SelectAllAndDelete(int id) override {
-    ::HWND edit = EditTarget(id);
-    if (edit == nullptr) return;
-    Holding({VK_SHIFT}, [&] { PostKey(edit, VK_HOME); });  // from the end, as EditTarget left it
-    PostKey(edit, VK_DELETE);
+  void DeleteAllOf(Window& edit) override {
+    Holding({VK_SHIFT}, [&] { PostKey(Hwnd(&edit), VK_HOME); });  // from the end
+    PostKey(Hwnd(&edit), VK_DELETE);
     Settle();
   }
-  void Click(int id) override {
-    Window* control = Target(id);
-    if (control == nullptr) return;
+  void ClickOn(Window& control) override {
     RECT r;
-    GetClientRect(Hwnd(control), &r);
+    GetClientRect(Hwnd(&control), &r);
     // A radio button is clicked on its indicator, anything else in its middle.
-    const int x = control->Is(winsys::ControlKind::kRadioButton) ? 6 : r.right / 2;
-    PostClick(Hwnd(control), x, r.bottom / 2);
+    const int x = control.Is(winsys::ControlKind::kRadioButton) ? 6 : r.right / 2;
+    PostClick(Hwnd(&control), x, r.bottom / 2);
     Settle();
   }
-  void PressKey(Key key) override {
+  void KeyDown(Key key) override {
     ::HWND top = TopWindow();
-    if (top == nullptr) {
-      ++refused_;
-      return;
-    }
+    if (top == nullptr) return;
     ::HWND focus = GetFocus();
     ::HWND target = focus && GetAncestor(focus, GA_ROOT) == top ? focus : top;
     switch (key) {
@@ -287,79 +289,36 @@ class Win32Screen final : public Screen {
     }
     Settle();
   }
-  void ClickCloseBox() override {
-    ::HWND top = TopWindow();
-    if (top == nullptr) {
-      ++refused_;
-      return;
-    }
-    PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);  // what the frame sends for the close box
+  void CloseBoxOfTop() override {
+    PostMessageW(TopWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);  // what the frame sends for it
     Settle();
   }
-  void ChooseMenu(winsys::UINT id) override {
-    ::HWND dialog = DialogTarget();
-    if (dialog == nullptr || !MenuHas(GetMenu(dialog), id)) {
-      if (dialog != nullptr) ++refused_;
-      return;
-    }
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0);  // what the menu sends
+  void MenuItem(winsys::UINT id) override {
+    PostMessageW(Hwnd(Core().TopDialog()), WM_COMMAND, MAKEWPARAM(id, 0), 0);  // the menu's
     Settle();
   }
-  void ChooseSystemMenu(winsys::UINT id) override {
-    ::HWND dialog = DialogTarget();
-    if (dialog == nullptr || !MenuHas(GetSystemMenu(dialog, FALSE), id)) {
-      if (dialog != nullptr) ++refused_;
-      return;
-    }
-    PostMessageW(dialog, WM_SYSCOMMAND, id, 0);
+  void SystemMenuItem(winsys::UINT id) override { FrameCommand(id); }
+  void FrameCommand(winsys::UINT command) override {
+    PostMessageW(Hwnd(Core().TopDialog()), WM_SYSCOMMAND, command, 0);
     Settle();
   }
-  void AnswerBox() override {
+  void Iconify() override {
+    ::HWND dialog = Hwnd(Core().TopDialog());
+    ShowWindow(dialog, SW_MINIMIZE);
+    // A minimised window has no client area (none on Windows; on Wine without a window
+    // manager, a caption bar at the foot of the screen), so nothing asks it to paint on
+    // its own: asked here as a redraw of the whole screen would.
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
+    Settle();
+  }
+  void ClickOk() override {
     ::HWND box = BoxWindow();
     ::HWND ok = box ? GetDlgItem(box, IDOK) : nullptr;
-    if (ok == nullptr) {
-      ++refused_;
-      return;
-    }
+    if (ok == nullptr) return;
     RECT r;
     GetClientRect(ok, &r);
     PostClick(ok, r.right / 2, r.bottom / 2);
     Settle();
-  }
-  bool SavePicture(const std::string& path) override;
-
-  std::vector<std::string> SystemMenu() override {
-    return MenuTexts(GetSystemMenu(Hwnd(Core().TopDialog()), FALSE));
-  }
-  void SendSystemCommand(winsys::UINT command) override {
-    if (::HWND dialog = DialogTarget()) {
-      PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
-      Settle();
-    }
-  }
-  void Minimise() override {
-    if (::HWND dialog = DialogTarget()) {
-      ShowWindow(dialog, SW_MINIMIZE);
-      // A minimised window has no client area (none on Windows; on Wine without a window
-      // manager, a caption bar at the foot of the screen), so nothing asks it to paint on
-      // its own: asked here as a redraw of the whole screen would.
-      RedrawWindow(dialog, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
-      Settle();
-    }
-  }
-  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return backend_.drawn; }
-  winsys::CRect ClientRect() override {
-    Window* dialog = Core().TopDialog();
-    return dialog ? Core().GetClientRect(dialog->handle()) : winsys::CRect{};
-  }
-  // Asked as the platform asks it when the person drags the minimised window.
-  winsys::HICON DragIcon() override {
-    const auto native =
-        reinterpret_cast<void*>(SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
-    for (const auto& [id, icon] : winsys::AfxGetResources().icons)
-      if (native != nullptr && backend_.NativeIcon(&icon, ::GetSystemMetrics(SM_CXICON)) == native)
-        return &icon;
-    return nullptr;
   }
 
  private:
@@ -414,41 +373,6 @@ class Win32Screen final : public Screen {
     if (::HWND box = BoxWindow()) return box;
     return Hwnd(Core().TopDialog());
   }
-  ::HWND DialogTarget() {
-    ::HWND dialog = Hwnd(Core().TopDialog());
-    if (dialog == nullptr || BoxWindow() != nullptr || !IsWindowEnabled(dialog)) {
-      ++refused_;
-      return nullptr;
-    }
-    return dialog;
-  }
-  // A control of the top dialog that takes the person's input; null (and a refusal) for
-  // anything else.
-  Window* Target(int id) {
-    if (DialogTarget() == nullptr) return nullptr;
-    Window* control = Record(id);
-    if (control == nullptr || !IsWindowEnabled(Hwnd(control))) {
-      ++refused_;
-      return nullptr;
-    }
-    return control;
-  }
-  ::HWND EditTarget(int id) {
-    Window* control = Target(id);
-    if (control == nullptr) return nullptr;
-    ::HWND edit = Hwnd(control);
-    RECT r;
-    GetClientRect(edit, &r);
-    PostClick(edit, r.right / 2, r.bottom / 2);
-    PostKey(edit, VK_END);
-    Settle();
-    if (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) {
-      ++refused_;
-      return nullptr;
-    }
-    return edit;
-  }
-
   template <class Action>
   void Holding(std::initializer_list<int> keys, Action action) {
     BYTE state[256], held[256];
@@ -470,33 +394,18 @@ class Win32Screen final : public Screen {
 
   void Turn() {
     ::HWND top = TopWindow();
-    if (winsys::AfxWindowSystemOrNull() != core_ || top == nullptr || !IsWindowVisible(top) ||
+    if (!Current() || top == nullptr || !IsWindowVisible(top) ||
         std::find(busy_.begin(), busy_.end(), top) != busy_.end())
       return;
-    if (steps_.empty()) {  // the person closes the top window
-      Window* dialog = Core().TopDialog();
-      if (top != Hwnd(dialog)) {
-        PostMessageW(top, WM_COMMAND, IDOK, 0);
-      } else {
-        SendMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-        if (!dialog->ended) Core().EndModal(dialog->handle(), -1);  // one that will not close
-      }
-      return;
-    }
-    Step step = std::move(steps_.front());
-    steps_.pop_front();
     busy_.push_back(top);
-    step(*this);
+    TakeTurn();
     busy_.erase(std::find(busy_.begin(), busy_.end(), top));
   }
 
   RecordingBackend backend_;
-  WindowSystem* core_ = winsys::AfxWindowSystemOrNull();  // the backend's
   Win32Screen* previous_ = nullptr;
   ::HWND person_ = nullptr;
-  std::deque<Step> steps_;
-  std::vector<::HWND> busy_;  // windows a step is running on, innermost last
-  int refused_ = 0;
+  std::vector<::HWND> busy_;  // windows a turn is running on, innermost last
   ::HHOOK refusing_ = nullptr;
   std::wstring refusedClass_;  // the class of the next window refused; empty: none
 };

@@ -49,17 +49,13 @@ void Desktop::RunModal(Window& dialog) {
     dialog.rect.bottom += lateFrame_.top + lateFrame_.bottom;
     core_.FrameKnown(dialog);
   }
-  int leaving = 0;
   while (!dialog.ended) {
     core_.Repaint();
-    if (RunNextStep()) continue;
-    // No steps left: the person closes the window; one that will not close is abandoned.
-    if (leaving++ > 0) {
-      dialog.ended = true;
-      dialog.endCode = -1;
+    if (!waiting_) {  // nobody to end it
+      core_.EndModal(dialog.handle(), -1);
       break;
     }
-    ClickCloseBox();
+    waiting_();
   }
 }
 
@@ -67,7 +63,8 @@ int Desktop::RunMessageBox(const MessageBoxRecord&, Window*) {
   const std::size_t index = core_.Boxes().size() - 1;
   while (core_.Boxes()[index].answer == 0) {
     core_.Repaint();
-    if (!RunNextStep() && core_.Boxes()[index].answer == 0) AnswerBox(IDOK);
+    if (waiting_) waiting_();
+    else AnswerBox(IDOK);
   }
   return core_.Boxes()[index].answer;
 }
@@ -84,14 +81,6 @@ HBRUSH Desktop::CreateBrush(COLORREF color) {
 void Desktop::DeleteBrush(HBRUSH brush) {
   --liveBrushes_;
   Backend::DeleteBrush(brush);
-}
-
-bool Desktop::RunNextStep() {
-  if (steps_.empty()) return false;
-  Step step = std::move(steps_.front());
-  steps_.pop_front();
-  step(*this);
-  return true;
 }
 
 // Reading.
@@ -163,10 +152,8 @@ HICON Desktop::WindowIcon(bool big) const {
 Window* Desktop::ActionTarget(int id) {
   Window* control = Control(id);
   if (control == nullptr || core_.OpenBox() || !control->enabled || !control->visible ||
-      !TopDialog()->enabled) {
-    ++refused_;
+      !TopDialog()->enabled)
     return nullptr;
-  }
   return control;
 }
 
@@ -174,20 +161,12 @@ Window* Desktop::EditTarget(int id) {
   Window* edit = ActionTarget(id);
   if (edit == nullptr || !edit->Is(ControlKind::kEdit)) return nullptr;
   core_.FocusChanged(*edit);  // clicked into first
-  if (edit->ReadOnly()) {
-    ++refused_;
-    return nullptr;
-  }
-  return edit;
+  return edit->ReadOnly() ? nullptr : edit;
 }
 
 Window* Desktop::DialogTarget() {
   Window* dialog = TopDialog();
-  if (dialog == nullptr || core_.OpenBox() || !dialog->enabled) {
-    ++refused_;
-    return nullptr;
-  }
-  return dialog;
+  return dialog == nullptr || core_.OpenBox() || !dialog->enabled ? nullptr : dialog;
 }
 
 // Printable characters, up to the limit; under ES_UPPERCASE letters become capitals.
@@ -268,10 +247,8 @@ void Desktop::ChooseMenu(UINT id) {
   Window* dialog = DialogTarget();
   if (dialog == nullptr) return;
   const auto& items = dialog->menuBar;
-  if (std::none_of(items.begin(), items.end(), [id](const MenuItem& i) { return i.id == id; })) {
-    ++refused_;
+  if (std::none_of(items.begin(), items.end(), [id](const MenuItem& i) { return i.id == id; }))
     return;
-  }
   core_.Command(*dialog, id);
   core_.Repaint();
 }
@@ -280,19 +257,12 @@ void Desktop::ChooseSystemMenu(UINT id) {
   const Window* dialog = TopDialog();
   const bool listed = dialog && std::any_of(dialog->systemMenu.begin(), dialog->systemMenu.end(),
                                             [id](const MenuItem& item) { return item.id == id; });
-  if (!listed || core_.OpenBox()) {
-    ++refused_;
-    return;
-  }
-  SendSystemCommand(id);
+  if (listed && !core_.OpenBox()) SendSystemCommand(id);
 }
 
 void Desktop::SendSystemCommand(UINT command) {
   Window* dialog = TopDialog();
-  if (dialog == nullptr || core_.OpenBox()) {
-    ++refused_;
-    return;
-  }
+  if (dialog == nullptr || core_.OpenBox()) return;
   core_.SystemCommand(*dialog, command);
   core_.Repaint();
 }
@@ -305,8 +275,6 @@ void Desktop::SetIconic(bool iconic) {
   }
 }
 
-void Desktop::AnswerBox(int answer) {
-  if (!core_.AnswerOpenBox(answer)) ++refused_;
-}
+void Desktop::AnswerBox(int answer) { core_.AnswerOpenBox(answer); }
 
 }  // namespace winsys::headless

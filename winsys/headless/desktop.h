@@ -7,15 +7,15 @@
 // - Enter, Esc, Tab, Alt+F4, F1 and the close box act as on a dialog;
 // - a dialog has a frame, a title bar and a menu bar of fixed sizes, and a system menu;
 // - repaint requests are answered after every action of the person;
-// - whenever the program waits for the person (a modal run, a message box), the next step
-//   of the person's script runs; with none left, the person closes the top window;
+// - whenever the program waits for the person (a modal run, a message box), the desktop
+//   hands the turn to whoever acts as the person (WhenWaiting); with nobody there, a dialog
+//   ends at once with -1 and a box with OK;
 // - brushes are counted, and the next one can be made to fail.
 //
-// Actions on anything but the top window, or on a disabled or hidden control, are refused
-// and counted, as the real window system would ignore them.
+// Input to anything but the top window, or to a disabled or hidden control, is ignored, as
+// the real window system ignores it.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,14 +36,11 @@ struct DrawnIcon {
 
 class Desktop final : public Backend {
  public:
-  using Step = std::function<void(Desktop&)>;
-
   // Its window system becomes the process's for the desktop's lifetime.
   Desktop() = default;
 
-  // The person's script.
-  void Then(Step step) { steps_.push_back(std::move(step)); }
-  std::size_t PendingSteps() const { return steps_.size(); }
+  // Called each time the program waits for the person, until the run or the box ends.
+  void WhenWaiting(std::function<void()> turn) { waiting_ = std::move(turn); }
 
   // Knobs of the modelled system.
   void SetSystemMenuAvailable(bool available) { systemMenuAvailable_ = available; }
@@ -81,7 +78,6 @@ class Desktop final : public Backend {
   const MessageBoxRecord* OpenBox() const { return core_.OpenBox(); }
   const std::vector<MessageBoxRecord>& Boxes() const { return core_.Boxes(); }
   int DialogsCreated() const { return core_.DialogsCreated(); }
-  int RefusedActions() const { return refused_; }
 
   // Acting as the person, on the top window.
   void Type(int id, std::string_view characters);
@@ -119,14 +115,13 @@ class Desktop final : public Backend {
 
   Window* TopDialog() const { return core_.TopDialog(); }
   Window* Control(int id) const;  // in the top dialog, or null
-  Window* ActionTarget(int id);   // as Control, counting a refusal when unusable
+  Window* ActionTarget(int id);   // as Control, null when it takes no input
   Window* EditTarget(int id);     // an edit that takes typing, focused
-  Window* DialogTarget();         // the top dialog when it takes input, else a refusal
+  Window* DialogTarget();         // the top dialog when it takes input, else null
   void Insert(Window& edit, std::string_view characters);
-  bool RunNextStep();
 
   WindowSystem core_{*this};
-  std::deque<Step> steps_;
+  std::function<void()> waiting_;
   std::vector<DrawnIcon> drawnIcons_;
   std::set<const Window*> iconic_;
   bool systemMenuAvailable_ = true;
@@ -135,7 +130,6 @@ class Desktop final : public Backend {
   bool failNextBrush_ = false;
   CRect iconicClient_ = {0, 0, 36, 36};
   CRect lateFrame_ = {0, 0, 0, 0};
-  int refused_ = 0;
   int iconErasures_ = 0;
   int liveBrushes_ = 0;
 };

@@ -1,0 +1,149 @@
+// The person, the same on every screen: the script, the refusals and the closing of the
+// top window. What decides is the window system's own state (the core's records), which
+// every backend keeps the same way; only putting the input in is the platform's.
+#include "screen.h"
+
+#include <algorithm>
+
+namespace dialogtest {
+namespace {
+
+using winsys::Window;
+
+Screen* g_newest = nullptr;
+
+winsys::WindowSystem& Core() { return winsys::AfxWindowSystem(); }
+
+bool Lists(const std::vector<winsys::MenuItem>& items, winsys::UINT id) {
+  return std::any_of(items.begin(), items.end(),
+                     [id](const winsys::MenuItem& item) { return item.id == id; });
+}
+
+}  // namespace
+
+Screen::Screen() : previous_(g_newest) { g_newest = this; }
+Screen::~Screen() { g_newest = previous_; }
+
+bool Screen::Current() const { return g_newest == this; }
+
+const MessageBoxRecord* Screen::OpenBox() { return Core().OpenBox(); }
+std::vector<MessageBoxRecord> Screen::Boxes() { return Core().Boxes(); }
+int Screen::DialogsCreated() { return Core().DialogsCreated(); }
+
+bool Screen::Refuse() {
+  ++refused_;
+  return false;
+}
+
+Window* Screen::DialogTarget() {
+  Window* dialog = Core().TopDialog();
+  if (dialog == nullptr || Core().OpenBox() != nullptr || !dialog->enabled) {
+    Refuse();
+    return nullptr;
+  }
+  return dialog;
+}
+
+Window* Screen::Target(int id) {
+  Window* dialog = DialogTarget();
+  Window* control = dialog ? Core().Control(*dialog, id) : nullptr;
+  if (dialog != nullptr && (control == nullptr || !control->enabled || !control->visible)) {
+    Refuse();
+    return nullptr;
+  }
+  return control;
+}
+
+// Typing starts with a click into the edit, which takes the focus also where the edit
+// then refuses the characters.
+Window* Screen::EditTarget(int id) {
+  Window* edit = Target(id);
+  if (edit == nullptr || !edit->Is(winsys::ControlKind::kEdit)) return nullptr;
+  ClickInto(*edit);
+  if (edit->ReadOnly()) {
+    Refuse();
+    return nullptr;
+  }
+  return edit;
+}
+
+void Screen::Type(int id, std::string_view characters) {
+  if (Window* edit = EditTarget(id)) TypeInto(*edit, characters);
+}
+void Screen::Paste(int id, std::string_view text) {
+  if (Window* edit = EditTarget(id)) PasteInto(*edit, text);
+}
+void Screen::Backspace(int id, int count) {
+  if (Window* edit = EditTarget(id)) BackspaceIn(*edit, count);
+}
+void Screen::SelectAllAndDelete(int id) {
+  if (Window* edit = EditTarget(id)) DeleteAllOf(*edit);
+}
+void Screen::Click(int id) {
+  if (Window* control = Target(id)) ClickOn(*control);
+}
+
+// A key goes to the box open, else to the top dialog.
+void Screen::PressKey(Key key) {
+  if (Core().OpenBox() != nullptr || DialogTarget() != nullptr) KeyDown(key);
+}
+
+void Screen::ClickCloseBox() {
+  if (Core().OpenBox() == nullptr && Core().TopDialog() == nullptr) {
+    Refuse();
+    return;
+  }
+  CloseBoxOfTop();
+}
+
+void Screen::ChooseMenu(winsys::UINT id) {
+  if (Window* dialog = DialogTarget()) Lists(dialog->menuBar, id) ? MenuItem(id) : (void)Refuse();
+}
+
+void Screen::ChooseSystemMenu(winsys::UINT id) {
+  if (Window* dialog = DialogTarget())
+    Lists(dialog->systemMenu, id) ? SystemMenuItem(id) : (void)Refuse();
+}
+
+void Screen::SendSystemCommand(winsys::UINT command) {
+  if (!HasSystemMenu()) {
+    Refuse();
+    return;
+  }
+  if (DialogTarget() != nullptr) FrameCommand(command);
+}
+
+void Screen::Minimise() {
+  if (!HasSystemMenu()) {
+    Refuse();
+    return;
+  }
+  if (DialogTarget() != nullptr) Iconify();
+}
+
+void Screen::AnswerBox() {
+  if (Core().OpenBox() == nullptr) {
+    Refuse();
+    return;
+  }
+  ClickOk();
+}
+
+void Screen::TakeTurn() {
+  if (!steps_.empty()) {
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step(*this);
+    return;
+  }
+  if (Core().OpenBox() != nullptr) {
+    AnswerBox();
+    return;
+  }
+  Window* dialog = Core().TopDialog();
+  if (dialog == nullptr) return;
+  CloseBoxOfTop();
+  if (!dialog->ended) Core().EndModal(dialog->handle(), -1);  // one that will not close
+}
+
+}  // namespace dialogtest
