@@ -15,7 +15,7 @@ namespace {
 // What only the in-memory desktop shows exactly: pixel geometry, the system menu, the status
 // bar's pane layout and the window icons.
 TEST_F(DialogTest, FreshStartGeometryAndResources) {
-  Then([](Desktop& d) {
+  Then([this](Desktop& d) {
     const auto& controls = ProgramResources().dialogs.at(IDD_MAIN_DIALOG).controls;
     const std::vector<int> ids = d.ControlIds();
     ASSERT_EQ(ids.size(), 22u);
@@ -27,7 +27,7 @@ TEST_F(DialogTest, FreshStartGeometryAndResources) {
     EXPECT_EQ(d.ControlRect(IDC_CLEAR), (winsys::CRect{438, 396, 525, 424}));
     const auto rect = d.DialogRect();  // centred on the work area
     EXPECT_EQ(rect.left + rect.Width() / 2, Desktop::kWorkArea.Width() / 2);
-    for (int id : {IDC_DATA, IDC_KEY}) EXPECT_GE(d.Shown(id).paints, 1) << id;
+    for (int id : {IDC_DATA, IDC_KEY}) EXPECT_GE(screen_.Shown(id).paints, 1) << id;
 
     const auto panes = d.StatusPanes();
     ASSERT_EQ(panes.size(), 2u);
@@ -153,17 +153,17 @@ TEST_F(DialogTest, MinimisedWindowCentresItsIconTruncatingTowardZero) {
     screen.Then([](Screen& d) { d.Minimise(); });
     COrtolanDlg dialog;
     dialog.DoModal();
-    ASSERT_EQ(desk.DrawnIcons().size(), 1u) << c.width;
-    EXPECT_EQ(desk.DrawnIcons()[0].x, c.x) << c.width;
-    EXPECT_EQ(desk.DrawnIcons()[0].y, c.y) << c.width;
-    EXPECT_EQ(desk.DrawnIcons()[0].icon, winsys::LoadIcon(IDI_MAIN));
+    ASSERT_EQ(screen.DrawnIcons().size(), 1u) << c.width;
+    EXPECT_EQ(screen.DrawnIcons()[0].x, c.x) << c.width;
+    EXPECT_EQ(screen.DrawnIcons()[0].y, c.y) << c.width;
+    EXPECT_EQ(screen.DrawnIcons()[0].icon, winsys::LoadIcon(IDI_MAIN));
     EXPECT_EQ(desk.IconBackgroundErasures(), 1);
   }
   HeadlessScreen screen;  // not minimised: the dialog paints as usual, no icon
   screen.Then([&screen](Screen&) { screen.desk().SetIconic(false); });
   COrtolanDlg dialog;
   dialog.DoModal();
-  EXPECT_TRUE(screen.desk().DrawnIcons().empty());
+  EXPECT_TRUE(screen.DrawnIcons().empty());
 }
 
 TEST_F(DialogTest, EditColorHoldsAtMostOneBrushAndReleasesIt) {

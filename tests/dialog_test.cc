@@ -175,7 +175,7 @@ TEST_P(Scenario, CalculateShowsItsMessagesThenTheResult) {
     EXPECT_EQ(box->text, "Only left 32 symbols will be taken.\t");
     EXPECT_EQ(box->caption, "Blockwright Message");
     EXPECT_EQ(box->type, winsys::MB_OK | winsys::MB_ICONWARNING);
-    EXPECT_EQ(box->ownerCaption, "Blockwright");
+    EXPECT_EQ(d.OwnerOfOpenBox(), "Blockwright");
     EXPECT_EQ(d.Text(IDC_RESULT), "");
     EXPECT_FALSE(d.Enabled(IDC_RESULT));
     d.Click(IDC_CLEAR);  // the dialog takes no input while the box is open
@@ -534,7 +534,7 @@ TEST_P(SystemScenario, MinimisedWindowCentresItsIconWhichItAlsoGivesToBeDragged)
   Then([](Screen& d) {
     EXPECT_TRUE(d.DrawnIcons().empty());  // a window that shows paints no icon
     d.Minimise();
-    const std::vector<winsys::headless::DrawnIcon> drawn = d.DrawnIcons();
+    const std::vector<DrawnIcon> drawn = d.DrawnIcons();
     ASSERT_FALSE(drawn.empty());
     const winsys::CRect client = d.ClientRect();
     const int cx = winsys::GetSystemMetrics(winsys::SM_CXICON);

@@ -11,6 +11,7 @@ using winsys::headless::Desktop;
 class HeadlessScreen final : public Screen {
  public:
   HeadlessScreen() {
+    WatchTheWindowSystem();
     desk_.WhenWaiting([this] { TakeTurn(); });
   }
   const char* Name() const override { return "headless"; }
@@ -29,7 +30,7 @@ class HeadlessScreen final : public Screen {
     winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog();
     return dialog ? winsys::AfxWindowSystem().EnterId(*dialog) : 0;
   }
-  Appearance Shown(int id) override { return desk_.Shown(id); }
+  Appearance ShownAs(int id) override { return desk_.Shown(id); }
   std::vector<std::string> MenuBar() override { return desk_.MenuBar(); }
   std::string StatusText() override {
     const auto panes = desk_.StatusPanes();
@@ -53,7 +54,6 @@ class HeadlessScreen final : public Screen {
   }
 
   std::vector<std::string> SystemMenu() override { return desk_.SystemMenu(); }
-  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return desk_.DrawnIcons(); }
   winsys::CRect ClientRect() override {
     winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog();
     return dialog ? winsys::AfxWindowSystem().GetClientRect(dialog->handle()) : winsys::CRect{};

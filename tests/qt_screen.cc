@@ -66,6 +66,7 @@ class ShowWatcher : public QObject {
 class QtScreen final : public Screen {
  public:
   QtScreen() : watcher_([this] { ScheduleTurn(); }) {
+    WatchTheWindowSystem();
     QApplication::instance()->installEventFilter(&watcher_);
   }
   ~QtScreen() override { QApplication::instance()->removeEventFilter(&watcher_); }
@@ -118,7 +119,7 @@ class QtScreen final : public Screen {
     Window* dialog = Core().TopDialog();
     return dialog ? Core().DefaultId(*dialog) : 0;
   }
-  Appearance Shown(int id) override {
+  Appearance ShownAs(int id) override {
     Window* control = Record(id);
     auto* edit = qobject_cast<QLineEdit*>(Widget(id));
     if (control == nullptr || edit == nullptr) return {};
@@ -129,7 +130,7 @@ class QtScreen final : public Screen {
       return winsys::RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
                          static_cast<unsigned>(c.blue()));
     };
-    return {control->shown.paints, control->shown.defaultColours, ref(text), ref(base), ref(base)};
+    return {control->shown.defaultColours, ref(text), ref(base), ref(base)};
   }
   std::vector<std::string> MenuBar() override {
     QWidget* dialog = Dialog();
@@ -169,7 +170,6 @@ class QtScreen final : public Screen {
   }
   // Qt on Linux has no system menu and draws no minimised window.
   std::vector<std::string> SystemMenu() override { return {}; }
-  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return {}; }
   winsys::CRect ClientRect() override { return {}; }
   winsys::HICON DragIcon() override { return nullptr; }
 

@@ -28,7 +28,33 @@ bool Screen::Current() const { return g_newest == this; }
 
 const MessageBoxRecord* Screen::OpenBox() { return Core().OpenBox(); }
 std::vector<MessageBoxRecord> Screen::Boxes() { return Core().Boxes(); }
-int Screen::DialogsCreated() { return Core().DialogsCreated(); }
+
+void Screen::WatchTheWindowSystem() { Core().Watch(this); }
+
+// A new dialog's records may stand where those of one gone stood.
+void Screen::DialogMade(const Window& dialog) {
+  ++dialogsMade_;
+  for (const Window* child : dialog.children) paints_.erase(child);
+}
+void Screen::EditPainted(const Window& edit) { ++paints_[&edit]; }
+void Screen::BoxShown(const MessageBoxRecord&, const Window* owner) {
+  owners_.push_back(owner ? owner->text : "");
+}
+
+std::string Screen::OwnerOfOpenBox() {
+  const auto& boxes = Core().Boxes();
+  for (std::size_t i = boxes.size(); i-- > 0;)
+    if (boxes[i].answer == 0) return i < owners_.size() ? owners_[i] : "";
+  return "";
+}
+
+Painted Screen::Shown(int id) {
+  Painted painted{ShownAs(id)};
+  Window* dialog = Core().TopDialog();
+  if (Window* edit = dialog ? Core().Control(*dialog, id) : nullptr)
+    if (const auto found = paints_.find(edit); found != paints_.end()) painted.paints = found->second;
+  return painted;
+}
 
 bool Screen::Refuse() {
   ++refused_;

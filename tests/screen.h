@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,21 @@ using winsys::Appearance;
 using winsys::MessageBoxRecord;
 using winsys::headless::Key;
 
-class Screen {
+// An icon drawn, where its top left went in the window painted.
+struct DrawnIcon {
+  int x, y;
+  winsys::HICON icon;
+};
+
+// What an edit shows: the colours of its last painting, and how often it was painted.
+struct Painted : Appearance {
+  int paints = 0;
+};
+
+// The screen watches the window system it runs on (WindowWatcher) for what a person could
+// count: the dialogs made, the paintings of each edit, the owner of each box, the icons
+// drawn.
+class Screen : private winsys::WindowWatcher {
  public:
   using Step = std::function<void(Screen&)>;
   Screen();
@@ -42,12 +57,14 @@ class Screen {
   virtual int DefaultId() = 0;
   // The push button that shows the default frame: the one Enter presses.
   virtual int FramedId() = 0;
-  virtual Appearance Shown(int id) = 0;
+  Painted Shown(int id);
   virtual std::vector<std::string> MenuBar() = 0;
   virtual std::string StatusText() = 0;
   const MessageBoxRecord* OpenBox();
   std::vector<MessageBoxRecord> Boxes();
-  int DialogsCreated();
+  // The caption of the window that owns the box open ("" for none).
+  std::string OwnerOfOpenBox();
+  int DialogsCreated() const { return dialogsMade_; }
   // The person's actions that were refused: on anything but the top window, on a control
   // that is disabled or hidden, typing into a read-only edit, a menu item that is not
   // there.
@@ -92,11 +109,16 @@ class Screen {
   virtual std::vector<std::string> SystemMenu() = 0;
   void SendSystemCommand(winsys::UINT command);
   void Minimise();
-  virtual std::vector<winsys::headless::DrawnIcon> DrawnIcons() = 0;
+  const std::vector<DrawnIcon>& DrawnIcons() const { return drawn_; }
   virtual winsys::CRect ClientRect() = 0;
   virtual winsys::HICON DragIcon() = 0;
 
  protected:
+  // Called by a screen once its backend, and so its window system, is made.
+  void WatchTheWindowSystem();
+  // The colours an edit of the top dialog shows, as the platform shows them.
+  virtual Appearance ShownAs(int id) = 0;
+
   // The person's turn, when the program waits: the next step, or with none left, the top
   // window closed (a box answered; a dialog by its close box, and one that will not close
   // abandoned). A screen calls it from its platform's waiting, only while it is the newest
@@ -125,6 +147,11 @@ class Screen {
   virtual void ClickOk() = 0;
 
  private:
+  void DialogMade(const winsys::Window& dialog) override;
+  void EditPainted(const winsys::Window& edit) override;
+  void BoxShown(const MessageBoxRecord& box, const winsys::Window* owner) override;
+  void IconDrawn(int x, int y, winsys::HICON icon) override { drawn_.push_back({x, y, icon}); }
+
   winsys::Window* DialogTarget();            // the top dialog if it takes input
   winsys::Window* Target(int id);            // a control of it that takes input
   winsys::Window* EditTarget(int id);        // an edit of it that takes typing, clicked into
@@ -132,6 +159,10 @@ class Screen {
 
   std::deque<Step> steps_;
   int refused_ = 0;
+  int dialogsMade_ = 0;
+  std::map<const winsys::Window*, int> paints_;  // the edits of the dialogs that live
+  std::vector<std::string> owners_;              // of every box shown, in order
+  std::vector<DrawnIcon> drawn_;
   Screen* previous_;  // the screen that was newest before this one
 };
 

@@ -17,6 +17,7 @@
 
 #include "png_file.h"
 #include "screen.h"
+#include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
 #include "winsys/win32/win32_backend.h"
 
@@ -61,24 +62,13 @@ void PostKey(::HWND target, UINT key) {
   PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
-// The backend, with what a minimised window draws noted as it draws it.
-class RecordingBackend final : public winsys::win32::Win32Backend {
- public:
-  std::vector<winsys::headless::DrawnIcon> drawn;
-
- protected:
-  void DrawIcon(winsys::HDC dc, int x, int y, winsys::HICON icon) override {
-    drawn.push_back({x, y, icon});
-    Win32Backend::DrawIcon(dc, x, y, icon);
-  }
-};
-
 class Win32Screen;
 Win32Screen* g_screen = nullptr;
 
 class Win32Screen final : public Screen {
  public:
   Win32Screen() {
+    WatchTheWindowSystem();
     WNDCLASSEXW person{};
     person.cbSize = sizeof person;
     person.lpfnWndProc = PersonProc;
@@ -181,7 +171,7 @@ class Win32Screen final : public Screen {
     const LRESULT id = SendMessageW(Hwnd(Core().TopDialog()), DM_GETDEFID, 0, 0);
     return HIWORD(id) == DC_HASDEFID ? LOWORD(id) : 0;
   }
-  Appearance Shown(int id) override { return Record(id) ? Record(id)->shown : Appearance{}; }
+  Appearance ShownAs(int id) override { return Record(id) ? Record(id)->shown : Appearance{}; }
   std::vector<std::string> MenuBar() override {
     return MenuTexts(GetMenu(Hwnd(Core().TopDialog())));
   }
@@ -198,19 +188,18 @@ class Win32Screen final : public Screen {
   std::vector<std::string> SystemMenu() override {
     return MenuTexts(GetSystemMenu(Hwnd(Core().TopDialog()), FALSE));
   }
-  std::vector<winsys::headless::DrawnIcon> DrawnIcons() override { return backend_.drawn; }
   winsys::CRect ClientRect() override {
     Window* dialog = Core().TopDialog();
     return dialog ? Core().GetClientRect(dialog->handle()) : winsys::CRect{};
   }
-  // Asked as the platform asks it when the person drags the minimised window.
+  // Asked as the platform asks it when the person drags the minimised window: the icon of
+  // the record whose native icon the window was given as its big one.
   winsys::HICON DragIcon() override {
-    const auto native =
-        reinterpret_cast<void*>(SendMessageW(Hwnd(Core().TopDialog()), WM_QUERYDRAGICON, 0, 0));
-    for (const auto& [id, icon] : winsys::AfxGetResources().icons)
-      if (native != nullptr && backend_.NativeIcon(&icon, ::GetSystemMetrics(SM_CXICON)) == native)
-        return &icon;
-    return nullptr;
+    Window* dialog = Core().TopDialog();
+    if (dialog == nullptr) return nullptr;
+    const LRESULT dragged = SendMessageW(Hwnd(dialog), WM_QUERYDRAGICON, 0, 0);
+    const LRESULT big = SendMessageW(Hwnd(dialog), WM_GETICON, ICON_BIG, 0);
+    return dragged != 0 && dragged == big ? dialog->icons[1] : nullptr;
   }
 
  protected:
@@ -388,7 +377,7 @@ class Win32Screen final : public Screen {
   // The messages that follow an action, and the repaints after them, before the person
   // looks again.
   void Settle() {
-    for (int i = 0; i < 20 && backend_.HandlePendingMessages(); ++i) {
+    for (int i = 0; i < 20 && winsys::win32::HandlePendingMessages(backend_); ++i) {
     }
   }
 
@@ -402,7 +391,7 @@ class Win32Screen final : public Screen {
     busy_.erase(std::find(busy_.begin(), busy_.end(), top));
   }
 
-  RecordingBackend backend_;
+  winsys::win32::Win32Backend backend_;
   Win32Screen* previous_ = nullptr;
   ::HWND person_ = nullptr;
   std::vector<::HWND> busy_;  // windows a turn is running on, innermost last

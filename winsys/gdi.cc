@@ -45,7 +45,7 @@ COLORREF CDC::SetBkColor(COLORREF color) {
 }
 
 void CDC::DrawIcon(int x, int y, HICON icon) {
-  AfxWindowSystem().backend().DrawIcon(dc_, x, y, icon);
+  AfxWindowSystem().DrawIcon(dc_, x, y, icon);
 }
 
 }  // namespace winsys

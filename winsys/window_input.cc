@@ -138,11 +138,11 @@ const Appearance& WindowSystem::ColourQuery(Window& edit) {
   const UINT query = edit.ReadOnly() ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   const auto* brush = reinterpret_cast<HBRUSH>(edit.parent->procedure->WindowProcedure(
       query, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(edit.handle())));
-  ++shown.paints;
   shown.defaultColours = brush == nullptr;
   shown.text = brush ? dc.textColor : RGB(0, 0, 0);
   shown.background = brush ? dc.bkColor : RGB(255, 255, 255);
   shown.brush = brush ? brush->color : RGB(255, 255, 255);
+  if (watcher_) watcher_->EditPainted(edit);
   return shown;
 }
 

@@ -100,7 +100,6 @@ WindowSystem::~WindowSystem() {
 }
 
 WindowSystem& AfxWindowSystem() { return *g_windowSystem; }
-WindowSystem* AfxWindowSystemOrNull() { return g_windowSystem; }
 
 int GetSystemMetrics(int index) { return AfxWindowSystem().backend().SystemMetric(index); }
 
@@ -151,7 +150,7 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
   WidenLabels(d, base);
   Reframe(d);
   if (dialog.style & DS_CENTER) CentreWindow(d.handle(), nullptr);
-  ++dialogsCreated_;
+  if (watcher_) watcher_->DialogMade(d);
   return d.handle();
 }
 
@@ -382,8 +381,9 @@ void WindowSystem::EndModal(HWND dialog, int code) {
 int WindowSystem::MessageBox(HWND owner, std::string_view text, std::string_view caption,
                              UINT type) {
   Window* o = Find(owner);
-  boxes_.push_back({o ? o->text : "", std::string(text), std::string(caption), type, 0});
+  boxes_.push_back({std::string(text), std::string(caption), type, 0});
   const std::size_t index = boxes_.size() - 1;
+  if (watcher_) watcher_->BoxShown(boxes_[index], o);
   const int answer = backend_.RunMessageBox(boxes_[index], o);
   boxes_[index].answer = answer;
   return answer;
@@ -462,6 +462,11 @@ HDC WindowSystem::BeginPaint(HWND) {
 
 void WindowSystem::EraseIconBackground(HWND window, HDC dc) {
   if (Window* w = Find(window)) backend_.EraseIconBackground(*w, dc);
+}
+
+void WindowSystem::DrawIcon(HDC dc, int x, int y, HICON icon) {
+  backend_.DrawIcon(dc, x, y, icon);
+  if (watcher_) watcher_->IconDrawn(x, y, icon);
 }
 
 }  // namespace winsys

@@ -56,7 +56,6 @@ struct StatusPane {
 
 // What an edit control was last painted in: the answer of its colour query.
 struct Appearance {
-  int paints = 0;
   bool defaultColours = true;  // no brush from the query: the platform's own colours
   COLORREF text = 0;
   COLORREF background = 0;
@@ -64,7 +63,6 @@ struct Appearance {
 };
 
 struct MessageBoxRecord {
-  std::string ownerCaption;  // caption of the window that owns the box; empty for none
   std::string text;
   std::string caption;
   UINT type;
@@ -127,6 +125,20 @@ struct Window {
   bool TakesFocus() const;
 };
 
+// Watches what the window system does, for a layer that checks or records it (the tests'
+// screens do): each dialog made, each painting of an edit, each box shown and its owner,
+// each icon drawn (at x, y in the window being painted).
+class WindowWatcher {
+ public:
+  virtual void DialogMade(const Window& dialog) = 0;
+  virtual void EditPainted(const Window& edit) = 0;
+  virtual void BoxShown(const MessageBoxRecord& box, const Window* owner) = 0;
+  virtual void IconDrawn(int x, int y, HICON icon) = 0;
+
+ protected:
+  ~WindowWatcher() = default;
+};
+
 class WindowSystem {
  public:
   // Becomes the process's window system for its lifetime, on `backend`.
@@ -136,6 +148,7 @@ class WindowSystem {
   WindowSystem& operator=(const WindowSystem&) = delete;
 
   Backend& backend() { return backend_; }
+  void Watch(WindowWatcher* watcher) { watcher_ = watcher; }  // null: none
 
   // The layer's operations, by handle; an unknown handle does nothing and gives nothing.
   void InitCommonControls(std::uint32_t classes) { commonControls_ |= classes; }
@@ -171,6 +184,7 @@ class WindowSystem {
   void RepositionBars(HWND parent);
   HDC BeginPaint(HWND window);
   void EraseIconBackground(HWND window, HDC dc);
+  void DrawIcon(HDC dc, int x, int y, HICON icon);
 
   // Input from the platform: what the person did, as the window system reports it.
   void Typed(Window& edit, std::string text);  // the edit's whole new text
@@ -203,7 +217,6 @@ class WindowSystem {
   // that waits for it); false when none is open.
   const MessageBoxRecord* OpenBox() const;
   bool AnswerOpenBox(int answer);
-  int DialogsCreated() const { return dialogsCreated_; }
   std::uint32_t CommonControls() const { return commonControls_; }
 
  private:
@@ -225,7 +238,7 @@ class WindowSystem {
   std::vector<MessageBoxRecord> boxes_;
   DeviceContext paintContext_;
   std::uint32_t commonControls_ = 0;
-  int dialogsCreated_ = 0;
+  WindowWatcher* watcher_ = nullptr;
 };
 
 // Where a window of `mine`'s size stands centred on `over`, then moved only as far as needed
@@ -240,7 +253,6 @@ const Window* FrameAround(const Window& dialog, const Window& control);
 
 // The window system of this process; installed by main or by a test before any window.
 WindowSystem& AfxWindowSystem();
-WindowSystem* AfxWindowSystemOrNull();
 
 // Metrics of the platform (SM_CXICON, SM_CYICON).
 int GetSystemMetrics(int index);

@@ -29,11 +29,6 @@ namespace winsys::headless {
 
 using Key = DialogKey;
 
-struct DrawnIcon {
-  int x, y;
-  HICON icon;
-};
-
 class Desktop final : public Backend {
  public:
   // Its window system becomes the process's for the desktop's lifetime.
@@ -70,14 +65,12 @@ class Desktop final : public Backend {
   std::vector<StatusPane> StatusPanes() const;
   CRect StatusBarRect() const;
   HICON WindowIcon(bool big) const;
-  const std::vector<DrawnIcon>& DrawnIcons() const { return drawnIcons_; }
   int IconBackgroundErasures() const { return iconErasures_; }
   bool CommonControlsReady() const;
   int LiveBrushes() const { return liveBrushes_; }
 
   const MessageBoxRecord* OpenBox() const { return core_.OpenBox(); }
   const std::vector<MessageBoxRecord>& Boxes() const { return core_.Boxes(); }
-  int DialogsCreated() const { return core_.DialogsCreated(); }
 
   // Acting as the person, on the top window.
   void Type(int id, std::string_view characters);
@@ -111,7 +104,6 @@ class Desktop final : public Backend {
   HBRUSH CreateBrush(COLORREF color) override;
   void DeleteBrush(HBRUSH brush) override;
   void EraseIconBackground(Window&, HDC) override { ++iconErasures_; }
-  void DrawIcon(HDC, int x, int y, HICON icon) override { drawnIcons_.push_back({x, y, icon}); }
 
   Window* TopDialog() const { return core_.TopDialog(); }
   Window* Control(int id) const;  // in the top dialog, or null
@@ -122,7 +114,6 @@ class Desktop final : public Backend {
 
   WindowSystem core_{*this};
   std::function<void()> waiting_;
-  std::vector<DrawnIcon> drawnIcons_;
   std::set<const Window*> iconic_;
   bool systemMenuAvailable_ = true;
   bool failStatusBar_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "winsys/win32/dialog_template.h"
+#include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
 
 // clang-format off
@@ -477,7 +478,7 @@ void HandleMessage(WindowSystem& core, MSG& message) {
 
 }  // namespace
 
-bool Win32Backend::HandlePendingMessages() {
+bool HandlePendingMessages(Win32Backend& backend) {
   MSG message;
   bool any = false;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -486,7 +487,7 @@ bool Win32Backend::HandlePendingMessages() {
       break;
     }
     any = true;
-    HandleMessage(core_, message);
+    HandleMessage(backend.core_, message);
   }
   return any;
 }
@@ -519,7 +520,7 @@ int Win32Backend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
                      Wide(box.caption).c_str(), box.type);
 }
 
-void* Win32Backend::NativeIcon(HICON icon, int size) {
+HICON__* Win32Backend::NativeIcon(HICON icon, int size) {
   if (icon == nullptr) return nullptr;
   auto& native = native_->icons[{icon, size}];
   if (native == nullptr)
@@ -536,7 +537,7 @@ void Win32Backend::EraseIconBackground(Window& dialog, HDC) {
 void Win32Backend::DrawIcon(HDC, int x, int y, HICON icon) {
   if (native_->paintDc != nullptr)
     ::DrawIcon(native_->paintDc, x, y,
-               static_cast<HICON__*>(NativeIcon(icon, ::GetSystemMetrics(SM_CXICON))));
+               NativeIcon(icon, ::GetSystemMetrics(SM_CXICON)));
 }
 
 }  // namespace winsys::win32

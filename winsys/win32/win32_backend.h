@@ -9,10 +9,12 @@
 // Where the layer's rules and the platform's differ, the layer's hold:
 // - a text set by the program notifies EN_CHANGE once, from the core, changed or not; the
 //   edit control's own notification of a set is not passed on;
-// - Enter in a dialog of ours presses the focused push button, else the default button,
-//   and nothing when that one is disabled (the dialog manager would send IDOK instead);
-// - Tab and Shift+Tab walk the WS_TABSTOP controls in template order (Wine's dialog
-//   manager also stops at the checked radio button of a group);
+// - the dialog keys of a dialog of ours are the core's (WindowSystem::PressKey): Enter
+//   presses nothing when the default button is disabled (the dialog manager would send
+//   IDOK instead), Tab and Shift+Tab walk the WS_TABSTOP controls in template order
+//   (Wine's dialog manager also stops at the checked radio button of a group), and the
+//   default frame is on the button Enter presses (the dialog manager leaves it on the
+//   button that had the focus when a click moves it into a field);
 // - the platform's own system commands (move, size, minimise, the menu's keyboard) are
 //   carried out by the platform; the program sees Close and its own items.
 //
@@ -24,9 +26,11 @@
 #include "winsys/backend.h"
 #include "winsys/window_system.h"
 
+struct HICON__;
+
 namespace winsys::win32 {
 
-class Win32Backend : public Backend {
+class Win32Backend final : public Backend {
  public:
   // `instance`: the module whose resources hold the icons (null: the program's own). Its
   // window system becomes the process's for the backend's lifetime.
@@ -35,20 +39,14 @@ class Win32Backend : public Backend {
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
-  // Handles every message that waits, as a modal run does, without waiting for more;
-  // false when none waited.
-  bool HandlePendingMessages();
-  // The platform's icon for a resource icon at a size in pixels (cached; null for none).
-  void* NativeIcon(HICON icon, int size);
-
- protected:
-  // Painting a minimised window's icon, into the device context of the paint under way.
-  void EraseIconBackground(Window& dialog, HDC dc) override;
-  void DrawIcon(HDC dc, int x, int y, HICON icon) override;
 
  private:
   struct Native;
   friend struct Native;
+  friend bool HandlePendingMessages(Win32Backend& backend);
+
+  // The platform's icon for a resource icon at a size in pixels (cached; null for none).
+  HICON__* NativeIcon(HICON icon, int size);
 
   BaseUnits DialogBaseUnits(const FontTemplate& font) override;
   int TextWidth(const Window& control, std::string_view text) override;
@@ -67,6 +65,9 @@ class Win32Backend : public Backend {
   void RunModal(Window& dialog) override;
   void EndModal(Window& dialog) override;
   int RunMessageBox(const MessageBoxRecord& box, Window* owner) override;
+  // Painting a minimised window's icon, into the device context of the paint under way.
+  void EraseIconBackground(Window& dialog, HDC dc) override;
+  void DrawIcon(HDC dc, int x, int y, HICON icon) override;
 
   WindowSystem core_{*this};
   std::unique_ptr<Native> native_;
