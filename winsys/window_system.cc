@@ -45,6 +45,46 @@ const Window* FrameAround(const Window& dialog, const Window& c) {
   return found;
 }
 
+const Window* LabelBefore(const Window& dialog, const Window& c) {
+  const Window* found = nullptr;
+  for (const Window* label : dialog.children) {
+    if (!label->Is(ControlKind::kLabel) || label->rect.left >= c.rect.left) continue;
+    if (label->rect.top >= c.rect.bottom || label->rect.bottom <= c.rect.top) continue;
+    if (found == nullptr || label->rect.left > found->rect.left) found = label;
+  }
+  return found;
+}
+
+namespace {
+
+// The edit right above `c` that shares its columns, if any.
+const Window* FieldAbove(const Window& dialog, const Window& c) {
+  const Window* found = nullptr;
+  for (const Window* edit : dialog.children) {
+    if (!edit->Is(ControlKind::kEdit) || edit == &c || edit->rect.bottom > c.rect.top) continue;
+    if (edit->rect.right <= c.rect.left || edit->rect.left >= c.rect.right) continue;
+    if (found == nullptr || edit->rect.bottom > found->rect.bottom) found = edit;
+  }
+  return found;
+}
+
+std::string WithoutMnemonic(std::string text) {
+  std::erase(text, '&');
+  return text;
+}
+
+}  // namespace
+
+std::string AccessibleName(const Window& dialog, const Window& c) {
+  if (c.Is(ControlKind::kIcon)) return dialog.text + " icon";
+  if (!c.Is(ControlKind::kEdit)) return "";
+  if (const Window* label = LabelBefore(dialog, c)) return WithoutMnemonic(label->text);
+  if (const Window* field = FieldAbove(dialog, c); field && c.ReadOnly())
+    if (const Window* fieldLabel = LabelBefore(dialog, *field))
+      return WithoutMnemonic(fieldLabel->text) + " error";
+  return "";
+}
+
 bool Window::TakesFocus() const {
   return enabled && visible && !isDialog && control.kind != ControlKind::kGroupBox &&
          control.kind != ControlKind::kLabel && control.kind != ControlKind::kIcon &&

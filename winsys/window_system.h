@@ -248,6 +248,14 @@ CRect CentredOn(const CRect& mine, const CRect& over, const CRect& area);
 // The dialog's control whose native object is `native`, if any.
 Window* ControlWithNative(const Window& dialog, const void* native);
 
+// The label on the same line left of the control, nearest to it, if any: a field's label.
+const Window* LabelBefore(const Window& dialog, const Window& control);
+
+// The name a screen reader gives a control that has no text of its own: a field its
+// label's (mnemonic removed), an error line (a read-only edit under a field) its field's
+// label's and " error", an icon its dialog's caption and " icon"; "" for the others.
+std::string AccessibleName(const Window& dialog, const Window& control);
+
 // The smallest group box of the dialog that frames the control, if any.
 const Window* FrameAround(const Window& dialog, const Window& control);
 

@@ -111,48 +111,16 @@ QWidget* QtBackend::MakeControl(Window& w, QWidget* parent, NativeDialog& native
 
 namespace {
 
-// The label on the same line left of `c`, nearest to it, if any.
-const Window* LabelBefore(const Window& dialog, const Window& c) {
-  const Window* found = nullptr;
-  for (const Window* label : dialog.children) {
-    if (!label->Is(ControlKind::kLabel) || label->rect.left >= c.rect.left) continue;
-    if (label->rect.top >= c.rect.bottom || label->rect.bottom <= c.rect.top) continue;
-    if (found == nullptr || label->rect.left > found->rect.left) found = label;
-  }
-  return found;
-}
-
-// The edit right above `c` that shares its columns, if any.
-const Window* FieldAbove(const Window& dialog, const Window& c) {
-  const Window* found = nullptr;
-  for (const Window* edit : dialog.children) {
-    if (!edit->Is(ControlKind::kEdit) || edit == &c || edit->rect.bottom > c.rect.top) continue;
-    if (edit->rect.right <= c.rect.left || edit->rect.left >= c.rect.right) continue;
-    if (found == nullptr || edit->rect.bottom > found->rect.bottom) found = edit;
-  }
-  return found;
-}
-
-std::string WithoutMnemonic(std::string text) {
-  std::erase(text, '&');
-  return text;
-}
-
-// Names for screen readers where a control has no text of its own: a field is named by
-// its label (its buddy), an error line after the field above it, an icon by its dialog.
+// Names for screen readers where a control has no text of its own (AccessibleName); a
+// field's label is its buddy, which its mnemonic focuses.
 void NameControls(const Window& dialog) {
   for (const Window* w : dialog.children) {
     auto* widget = static_cast<QWidget*>(w->native);
     if (widget == nullptr) continue;
-    if (w->Is(ControlKind::kIcon)) widget->setAccessibleName(FromText(dialog.text + " icon"));
-    if (!w->Is(ControlKind::kEdit)) continue;
-    if (const Window* label = LabelBefore(dialog, *w)) {
-      widget->setAccessibleName(FromText(WithoutMnemonic(label->text)));
+    if (const std::string name = AccessibleName(dialog, *w); !name.empty())
+      widget->setAccessibleName(FromText(name));
+    if (const Window* label = w->Is(ControlKind::kEdit) ? LabelBefore(dialog, *w) : nullptr)
       static_cast<QLabel*>(label->native)->setBuddy(widget);
-    } else if (const Window* field = FieldAbove(dialog, *w); field && w->ReadOnly()) {
-      if (const Window* fieldLabel = LabelBefore(dialog, *field))
-        widget->setAccessibleName(FromText(WithoutMnemonic(fieldLabel->text) + " error"));
-    }
   }
 }
 
