@@ -78,22 +78,6 @@ void HexToBits(const char* hex, std::span<char> bits) {
   bits[out] = '\0';
 }
 
-void BlockToBits(const char* block, char* bits) {
-  for (std::size_t i = 0; i < 16; ++i)
-    std::memcpy(bits + 4 * i,
-                kDigitPatterns[kDigitOfByte[static_cast<unsigned char>(block[i])] & 15].data(), 4);
-  bits[64] = '\0';
-}
-
-void BitsToBlock(const char* bits, std::span<char, 17> block) {
-  for (std::size_t i = 0; i < 16; ++i) {
-    const char* group = bits + 4 * i;
-    block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
-                          (group[3] & 1)];
-  }
-  block[16] = '\0';
-}
-
 void BitsToHex(const char* bits, std::span<char> hex) {
   if (hex.empty()) return;
   const std::size_t room = hex.size() - 1;

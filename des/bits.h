@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,9 +53,21 @@ void BitsToHex(const char* bits, std::span<char> hex);
 // The same two directions for one block that is known to be whole: 16 digits '0'-'9' or
 // 'A'-'F' into 64 characters and a terminator, and 64 characters '0' and '1' (a terminator
 // may follow) into 16 digits and a terminator. The block operations' codec, with nothing
-// to skip or refuse.
-void BlockToBits(const char* block, char* bits);
-void BitsToBlock(const char* bits, std::span<char, 17> block);
+// to skip or refuse. Inline, so that each of the engine's paths builds them for its own
+// instruction set.
+inline void BlockToBits(const char* block, char* bits) {
+  for (std::size_t i = 0; i < 16; ++i)
+    std::memcpy(bits + 4 * i, kDigitPatterns[DigitValue(block[i]) & 15].data(), 4);
+  bits[64] = '\0';
+}
+inline void BitsToBlock(const char* bits, std::span<char, 17> block) {
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char* group = bits + 4 * i;
+    block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
+                          (group[3] & 1)];
+  }
+  block[16] = '\0';
+}
 
 // Digit-by-digit exclusive or of two texts of equal length, as upper-case hex digits. A
 // character's value is its value as a base-16 digit in either case, any other character
