@@ -22,17 +22,14 @@
 #include <cstdlib>
 #include <functional>
 
-#include "screen.h"
+#include "headless_screen.h"
 #include "winsys/qt/qt_backend.h"
 
 namespace dialogtest {
 
-std::unique_ptr<Screen> MakeHeadlessScreen();
-
 namespace {
 
 using winsys::Window;
-using winsys::WindowSystem;
 using winsys::qt::QtBackend;
 
 QApplication& Application() {
@@ -274,14 +271,9 @@ class QtScreen final : public Screen {
     QWidget* top = QApplication::activeModalWidget();
     if (top != nullptr && !top->isActiveWindow()) QApplication::setActiveWindow(top);
   }
-  static WindowSystem& Core() { return winsys::AfxWindowSystem(); }
   QWidget* Dialog() {
     Window* dialog = Core().TopDialog();
     return dialog ? static_cast<QWidget*>(dialog->native) : nullptr;
-  }
-  Window* Record(int id) {
-    Window* dialog = Core().TopDialog();
-    return dialog ? Core().Control(*dialog, id) : nullptr;
   }
   QWidget* Widget(int id) {
     Window* control = Record(id);
@@ -317,7 +309,7 @@ class QtScreen final : public Screen {
 }  // namespace
 
 std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
-  if (kind == BackendKind::kHeadless) return MakeHeadlessScreen();
+  if (kind == BackendKind::kHeadless) return std::make_unique<HeadlessScreen>();
   return std::make_unique<QtScreen>();
 }
 

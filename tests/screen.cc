@@ -12,8 +12,6 @@ using winsys::Window;
 
 Screen* g_newest = nullptr;
 
-winsys::WindowSystem& Core() { return winsys::AfxWindowSystem(); }
-
 bool Lists(const std::vector<winsys::MenuItem>& items, winsys::UINT id) {
   return std::any_of(items.begin(), items.end(),
                      [id](const winsys::MenuItem& item) { return item.id == id; });
@@ -25,6 +23,11 @@ Screen::Screen() : previous_(g_newest) { g_newest = this; }
 Screen::~Screen() { g_newest = previous_; }
 
 bool Screen::Current() const { return g_newest == this; }
+
+Window* Screen::Record(int id) {
+  Window* dialog = Core().TopDialog();
+  return dialog ? Core().Control(*dialog, id) : nullptr;
+}
 
 const MessageBoxRecord* Screen::OpenBox() { return Core().OpenBox(); }
 std::vector<MessageBoxRecord> Screen::Boxes() { return Core().Boxes(); }

@@ -114,6 +114,10 @@ class Screen : private winsys::WindowWatcher {
   virtual winsys::HICON DragIcon() = 0;
 
  protected:
+  // The window system the screen runs on, and a control of its top dialog by id.
+  static winsys::WindowSystem& Core() { return winsys::AfxWindowSystem(); }
+  winsys::Window* Record(int id);
+
   // Called by a screen once its backend, and so its window system, is made.
   void WatchTheWindowSystem();
   // The colours an edit of the top dialog shows, as the platform shows them.

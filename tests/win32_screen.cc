@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "png_file.h"
-#include "screen.h"
+#include "headless_screen.h"
 #include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
 #include "winsys/win32/win32_backend.h"
@@ -27,12 +27,9 @@
 
 namespace dialogtest {
 
-std::unique_ptr<Screen> MakeHeadlessScreen();
-
 namespace {
 
 using winsys::Window;
-using winsys::WindowSystem;
 using winsys::win32::Narrow;
 using winsys::win32::Wide;
 using winsys::win32::WindowText;
@@ -331,16 +328,10 @@ class Win32Screen final : public Screen {
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
 
-  static WindowSystem& Core() { return winsys::AfxWindowSystem(); }
-  Window* Record(int id) {
-    Window* dialog = Core().TopDialog();
-    return dialog ? Core().Control(*dialog, id) : nullptr;
-  }
-
   // The message box open on top, if any: a dialog of this thread that is none of ours.
   ::HWND BoxWindow() {
     struct Search {
-      WindowSystem* core;
+      winsys::WindowSystem* core;
       ::HWND found = nullptr;
     } search{&Core()};
     EnumThreadWindows(
@@ -433,7 +424,7 @@ bool Win32Screen::SavePicture(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
-  if (kind == BackendKind::kHeadless) return MakeHeadlessScreen();
+  if (kind == BackendKind::kHeadless) return std::make_unique<HeadlessScreen>();
   return std::make_unique<Win32Screen>();
 }
 
