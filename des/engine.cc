@@ -153,7 +153,8 @@ void PermutedChoice1(const char* keyBits, char* prepared) {
 // characters xor K's characters give the numbers 0 and 1, which the selection functions
 // take; their output is the numbers 0 and 1 too. Always inlined into the round, as it was
 // written there before it had a name: a call of its own costs the ssse3 path a tenth.
-[[gnu::always_inline]] inline Bits<32> CipherFunction(const Bits<32>& right, const Bits<64>& roundKeySlots) {
+[[gnu::always_inline]] inline Bits<32> CipherFunction(const Bits<32>& right,
+                                                      const Bits<64>& roundKeySlots) {
   const Bits<64> boxInputs = Xor(Permute<kESlotsFrom>(right), roundKeySlots);  // E(R) xor K
   return SelectThenPermute(boxInputs);
 }
@@ -265,7 +266,8 @@ void CipherRounds(std::span<char, kBlockBitsText> block,
 template <std::size_t N>
 bool Operate(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
              std::span<char, kBlockText> result) {
-#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || \
+    BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
   return BlockOperation<N>(preparedKey, block, stages, result);
 #else
   return RunStages(preparedKey, block, stages, result);

@@ -93,11 +93,11 @@ TEST(CentredOn, KeepsTheWindowInsideTheWorkArea) {
   struct Case {
     winsys::CRect over, expected;
   } const cases[] = {
-      {{100, 100, 500, 400}, {200, 200, 400, 300}},     // inside: centred
-      {{900, 100, 1300, 400}, {800, 200, 1000, 300}},   // past the right edge
-      {{100, 700, 500, 1000}, {200, 700, 400, 800}},    // past the bottom
-      {{-400, -300, 0, 0}, {0, 0, 200, 100}},           // past the top left
-      {{0, 0, 1000, 800}, {400, 350, 600, 450}},        // the work area itself
+      {{100, 100, 500, 400}, {200, 200, 400, 300}},    // inside: centred
+      {{900, 100, 1300, 400}, {800, 200, 1000, 300}},  // past the right edge
+      {{100, 700, 500, 1000}, {200, 700, 400, 800}},   // past the bottom
+      {{-400, -300, 0, 0}, {0, 0, 200, 100}},          // past the top left
+      {{0, 0, 1000, 800}, {400, 350, 600, 450}},       // the work area itself
   };
   for (const Case& c : cases)
     EXPECT_EQ(winsys::CentredOn({0, 0, 200, 100}, c.over, area), c.expected) << c.over.left;

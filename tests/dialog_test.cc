@@ -442,7 +442,8 @@ TEST_P(Scenario, TheDefaultFrameAndEnterAgree) {
       for (int i = 0; i < 8; ++i) {
         d.PressKey(key);
         const int focus = d.FocusId();
-        const bool button = focus == IDC_CLEAR || focus == winsys::IDCANCEL || focus == IDC_CALCULATE;
+        const bool button =
+            focus == IDC_CLEAR || focus == winsys::IDCANCEL || focus == IDC_CALCULATE;
         EXPECT_EQ(d.FramedId(), button ? focus : IDC_CALCULATE) << "focus on " << focus;
       }
     }

@@ -43,13 +43,13 @@ class HeadlessScreen final : public Screen {
     if (winsys::Window* dialog = winsys::AfxWindowSystem().TopDialog())
       for (const winsys::Window* w : dialog->children)
         if (w->Is(winsys::ControlKind::kLabel) && !w->text.empty())
-          labels.push_back({w->text, winsys::AfxWindowSystem().backend().TextWidth(*w, w->text), w->rect.Width()});
+          labels.push_back({w->text, winsys::AfxWindowSystem().backend().TextWidth(*w, w->text),
+                            w->rect.Width()});
     return labels;
   }
   std::string FontFace() override { return ""; }
   bool RefuseNext(Refusal what) override {
-    if (what == Refusal::kDialog) desk_.FailDialogCreation(true);
-    else desk_.FailStatusBarCreation(true);
+    what == Refusal::kDialog ? desk_.FailDialogCreation(true) : desk_.FailStatusBarCreation(true);
     return true;
   }
 

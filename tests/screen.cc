@@ -55,7 +55,8 @@ Painted Screen::Shown(int id) {
   Painted painted{ShownAs(id)};
   Window* dialog = Core().TopDialog();
   if (Window* edit = dialog ? Core().Control(*dialog, id) : nullptr)
-    if (const auto found = paints_.find(edit); found != paints_.end()) painted.paints = found->second;
+    if (const auto found = paints_.find(edit); found != paints_.end())
+      painted.paints = found->second;
   return painted;
 }
 

@@ -156,9 +156,9 @@ class Screen : private winsys::WindowWatcher {
   void BoxShown(const MessageBoxRecord& box, const winsys::Window* owner) override;
   void IconDrawn(int x, int y, winsys::HICON icon) override { drawn_.push_back({x, y, icon}); }
 
-  winsys::Window* DialogTarget();            // the top dialog if it takes input
-  winsys::Window* Target(int id);            // a control of it that takes input
-  winsys::Window* EditTarget(int id);        // an edit of it that takes typing, clicked into
+  winsys::Window* DialogTarget();      // the top dialog if it takes input
+  winsys::Window* Target(int id);      // a control of it that takes input
+  winsys::Window* EditTarget(int id);  // an edit of it that takes typing, clicked into
   bool Refuse();
 
   std::deque<Step> steps_;

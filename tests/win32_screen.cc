@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
 #include "headless_screen.h"
+#include "png_file.h"
 #include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
 #include "winsys/win32/win32_backend.h"
@@ -97,7 +97,8 @@ class Win32Screen final : public Screen {
       const std::wstring text = Wide(WindowText(Hwnd(w)));
       if (text.empty()) continue;
       HDC dc = GetDC(Hwnd(w));
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(w), WM_GETFONT, 0, 0)));
+      HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(w), WM_GETFONT, 0, 0)));
       SIZE size{};
       GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
       SelectObject(dc, old);
@@ -114,14 +115,15 @@ class Win32Screen final : public Screen {
     ::HWND dialog = Hwnd(Core().TopDialog());
     if (dialog == nullptr) return "";
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
     std::string face;
     if (const UINT size = GetOutlineTextMetricsW(dc, 0, nullptr); size != 0) {
       std::vector<char> buffer(size);
       auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
       if (GetOutlineTextMetricsW(dc, size, metrics))
-        face = Narrow(reinterpret_cast<const wchar_t*>(buffer.data() +
-                                                       reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName)));
+        face = Narrow(reinterpret_cast<const wchar_t*>(
+            buffer.data() + reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName)));
     }
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);

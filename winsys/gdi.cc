@@ -44,8 +44,6 @@ COLORREF CDC::SetBkColor(COLORREF color) {
   return old;
 }
 
-void CDC::DrawIcon(int x, int y, HICON icon) {
-  AfxWindowSystem().DrawIcon(dc_, x, y, icon);
-}
+void CDC::DrawIcon(int x, int y, HICON icon) { AfxWindowSystem().DrawIcon(dc_, x, y, icon); }
 
 }  // namespace winsys

@@ -197,8 +197,8 @@ HWND WindowSystem::CreateDialogWindow(const DialogTemplate& dialog, HWND owner,
 // The platform's font may be wider than the one the template was laid out for, so each
 // label takes the room its text needs as the platform measures it: first up to a gap
 // before the next control on its right, then, for what is still missing, to the left,
-// keeping a margin inside its group box. The labels that share its left edge in the same group box move
-// with it, so that a column of labels stays one column.
+// keeping a margin inside its group box. The labels that share its left edge in the same
+// group box move with it, so that a column of labels stays one column.
 void WindowSystem::WidenLabels(Window& dialog, BaseUnits base) {
   const int margin = ToPixelsX(kLabelMarginUnits, base), gap = ToPixelsX(kLabelGapUnits, base);
   struct Label {
@@ -221,9 +221,9 @@ void WindowSystem::WidenLabels(Window& dialog, BaseUnits base) {
   for (const Label& label : labels) {
     CRect& r = label.window->rect;
     const int rightLimit = r.left + RoomToTheRight(dialog, *label.window) - gap;
-    const CRect widened{r.left - label.shift, r.top,
-                        std::max(r.right, std::min(r.left - label.shift + label.needed, rightLimit)),
-                        r.bottom};
+    const CRect widened{
+        r.left - label.shift, r.top,
+        std::max(r.right, std::min(r.left - label.shift + label.needed, rightLimit)), r.bottom};
     if (widened == r) continue;
     r = widened;
     backend_.Show(*label.window, Aspect::kPlace);
@@ -327,7 +327,8 @@ int WindowSystem::DefaultId(const Window& dialog) const {
   if (dialog.defId != 0) return dialog.defId;
   int id = IDOK;
   for (const Window* child : dialog.children)
-    if (child->Is(ControlKind::kPushButton) && (child->control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    if (child->Is(ControlKind::kPushButton) &&
+        (child->control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       id = child->control.id;
   return id;
 }

@@ -63,8 +63,7 @@ int Desktop::RunMessageBox(const MessageBoxRecord&, Window*) {
   const std::size_t index = core_.Boxes().size() - 1;
   while (core_.Boxes()[index].answer == 0) {
     core_.Repaint();
-    if (waiting_) waiting_();
-    else AnswerBox(IDOK);
+    waiting_ ? waiting_() : AnswerBox(IDOK);  // nobody there: OK
   }
   return core_.Boxes()[index].answer;
 }

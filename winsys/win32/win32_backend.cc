@@ -244,8 +244,8 @@ BaseUnits Win32Backend::DialogBaseUnits(const FontTemplate& font) {
 
 int Win32Backend::TextWidth(const Window& control, std::string_view text) {
   HDC__* dc = GetDC(Hwnd(control));
-  HGDIOBJ old = SelectObject(
-      dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(control), WM_GETFONT, 0, 0)));
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd(control), WM_GETFONT, 0, 0)));
   const std::wstring wide = Wide(text);
   SIZE size{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
@@ -536,8 +536,7 @@ void Win32Backend::EraseIconBackground(Window& dialog, HDC) {
 
 void Win32Backend::DrawIcon(HDC, int x, int y, HICON icon) {
   if (native_->paintDc != nullptr)
-    ::DrawIcon(native_->paintDc, x, y,
-               NativeIcon(icon, ::GetSystemMetrics(SM_CXICON)));
+    ::DrawIcon(native_->paintDc, x, y, NativeIcon(icon, ::GetSystemMetrics(SM_CXICON)));
 }
 
 }  // namespace winsys::win32

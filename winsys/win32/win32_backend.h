@@ -39,7 +39,6 @@ class Win32Backend final : public Backend {
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
 
-
  private:
   struct Native;
   friend struct Native;
