@@ -28,9 +28,9 @@ struct Painted : Appearance {
   int paints = 0;
 };
 
-// The screen watches the window system it runs on (WindowWatcher) for what a person could
-// count: the dialogs made, the paintings of each edit, the owner of each box, the icons
-// drawn.
+// The screen watches the window system it runs on (WindowWatcher) for what the tests count
+// and no platform shows: the dialogs made, the paintings of each edit, the owner of each
+// box, the icons drawn.
 class Screen : private winsys::WindowWatcher {
  public:
   using Step = std::function<void(Screen&)>;
