@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -425,7 +426,26 @@ bool Win32Backend::RepaintNative(Window& window) {
 
 namespace {
 
-// The dialog keys of a dialog of ours, whatever control has the focus, as the core's: the
+// A key press as the dialog key it is, if it is one. Alt makes a key the menus', except F4.
+std::optional<DialogKey> DialogKeyOf(WPARAM key, bool alt) {
+  const auto down = [](int held) { return (GetKeyState(held) & 0x8000) != 0; };  // its top bit
+  if (alt) return key == VK_F4 ? std::optional(DialogKey::kAltF4) : std::nullopt;
+  switch (key) {
+    case VK_RETURN:
+      return DialogKey::kEnter;
+    case VK_ESCAPE:
+      return DialogKey::kEscape;
+    case VK_TAB:
+      if (down(VK_CONTROL)) return std::nullopt;
+      return down(VK_SHIFT) ? DialogKey::kShiftTab : DialogKey::kTab;
+    case VK_F1:
+      return DialogKey::kF1;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The dialog keys of a dialog of ours, whatever control has the focus, go to the core: the
 // dialog manager's own handling of them (IsDialogMessage, DefWindowProc's Alt+F4) never
 // sees them.
 bool HandleDialogKey(WindowSystem& core, const MSG& message) {
@@ -433,31 +453,10 @@ bool HandleDialogKey(WindowSystem& core, const MSG& message) {
   if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || top == nullptr ||
       message.hwnd == nullptr || GetAncestor(message.hwnd, GA_ROOT) != Hwnd(*top))
     return false;
-  const auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
-  const bool alt = (HIWORD(message.lParam) & KF_ALTDOWN) != 0;
-  DialogKey key;
-  switch (message.wParam) {
-    case VK_RETURN:
-      key = DialogKey::kEnter;
-      break;
-    case VK_ESCAPE:
-      key = DialogKey::kEscape;
-      break;
-    case VK_TAB:
-      if (held(VK_CONTROL)) return false;
-      key = held(VK_SHIFT) ? DialogKey::kShiftTab : DialogKey::kTab;
-      break;
-    case VK_F1:
-      key = DialogKey::kF1;
-      break;
-    case VK_F4:
-      key = DialogKey::kAltF4;
-      break;
-    default:
-      return false;
-  }
-  if (alt != (key == DialogKey::kAltF4)) return false;  // Alt with another key: the menus'
-  core.PressKey(*top, key);
+  const std::optional<DialogKey> key =
+      DialogKeyOf(message.wParam, (HIWORD(message.lParam) & KF_ALTDOWN) != 0);
+  if (!key) return false;
+  core.PressKey(*top, *key);
   return true;
 }
 
