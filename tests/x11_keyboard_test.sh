@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The menu bar by keyboard on a real X server: F10 and Enter open About, Esc closes it;
 # Alt alone and Enter open it again; after F10 an Esc leaves the menu bar and the program
-# runs on; the next Esc ends it with status 0. Run on an X server of its own (with_xvfb.sh),
-# with no window manager: the test gives the main window the focus back whenever a window
-# above it closes, as a window manager would. Usage: x11_keyboard_test.sh PROGRAM
+# runs on; the next Esc ends it with status 0, and so does Alt+F4 in a second run. Run on
+# an X server of its own (with_xvfb.sh), with no window manager: the test gives the main
+# window the focus back whenever a window above it closes, as a window manager would.
+# Usage: x11_keyboard_test.sh PROGRAM
 set -euo pipefail
 program=$1
 
@@ -36,4 +37,18 @@ status=0
 wait $pid || status=$?
 trap - EXIT
 [ $status -eq 0 ] || fail "the program ended with status $status after Esc"
+
+# Alt+F4 where no window manager takes it reaches the window itself, and ends the program.
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=$(xdotool search --sync --name '^Blockwright$' | head -n 1)
+refocus
+xdotool key alt+F4
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "Alt+F4 did not end the program"
+status=0
+wait $pid || status=$?
+trap - EXIT
+[ $status -eq 0 ] || fail "the program ended with status $status after Alt+F4"
 echo "x11_keyboard_test: all pass"
