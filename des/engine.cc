@@ -151,8 +151,8 @@ void PermutedChoice1(const char* keyBits, char* prepared) {
 
 // The cipher function f(R, K) = P(S(E(R) xor K)), with the round key K in box slots. R's
 // characters xor K's characters give the numbers 0 and 1, which the selection functions
-// take; their output is the numbers 0 and 1 too. Always inlined into the round, as it was
-// written there before it had a name: a call of its own costs the ssse3 path a tenth.
+// take; their output is the numbers 0 and 1 too. Always inlined into the round: as a call
+// of its own it costs the ssse3 path a tenth of its instructions per block.
 [[gnu::always_inline]] inline Bits<32> CipherFunction(const Bits<32>& right,
                                                       const Bits<64>& roundKeySlots) {
   const Bits<64> boxInputs = Xor(Permute<kESlotsFrom>(right), roundKeySlots);  // E(R) xor K

@@ -46,13 +46,10 @@ int WindowSystem::EnterId(const Window& dialog) const {
   return DefaultId(dialog);
 }
 
+// Enter presses the button EnterId names, as a click on it would report it; a disabled one
+// takes nothing. IDOK, where the dialog has no such button, is sent all the same.
 void WindowSystem::PressEnter(Window& dialog) {
-  Window* focus = dialog.focus;
   const int id = EnterId(dialog);
-  if (focus && focus->Is(ControlKind::kPushButton) && focus->control.id == id) {
-    Notify(*focus, BN_CLICKED);
-    return;
-  }
   Window* button = Control(dialog, id);
   if (button != nullptr && !button->enabled) return;
   dialog.procedure->WindowProcedure(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), BN_CLICKED),
