@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cli_runner.h"
@@ -80,7 +81,9 @@ TEST_F(CommandLine, BatchFromStandardInput) {
 }
 
 // A program that feeds a line and waits for its result gets it before it sends the next,
-// though the results of a file go out in large writes.
+// though the results of a file go out in large writes. What is checked is the order: each
+// answer comes while the input stays open. However long a busy machine takes to give it,
+// the answer is waited for; the ceiling of minutes only stops a hang.
 TEST_F(CommandLine, AnswersEachLineWhileTheInputStaysOpen) {
   int toCli[2], fromCli[2];
   ASSERT_EQ(pipe(toCli), 0);
@@ -97,16 +100,24 @@ TEST_F(CommandLine, AnswersEachLineWhileTheInputStaysOpen) {
   }
   close(toCli[0]);
   close(fromCli[1]);
+  constexpr int kCeilingMs = 5 * 60 * 1000;
   std::string answers;
+  std::size_t lines = 0;
   for (const std::string line : {"8000000000000000\n", "4000000000000000\n"}) {
     ASSERT_EQ(write(toCli[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    pollfd ready{fromCli[0], POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 10000), 1) << "no answer to " << line;
-    char buffer[64];
-    const ssize_t got = read(fromCli[0], buffer, sizeof buffer);
-    ASSERT_GT(got, 0);
-    for (const char c : std::string(buffer, static_cast<std::size_t>(got)))
-      if (c != '\r') answers += c;  // the Windows build ends its lines with CR LF
+    ++lines;
+    while (std::count(answers.begin(), answers.end(), '\n') < static_cast<long>(lines)) {
+      pollfd ready{fromCli[0], POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, kCeilingMs), 1)
+          << "no answer to " << line << "in 5 minutes, with the input open; answers so far: '"
+          << answers << "'";
+      char buffer[64];
+      const ssize_t got = read(fromCli[0], buffer, sizeof buffer);
+      ASSERT_GT(got, 0) << "the output ended before the answer to " << line << "answers so far: '"
+                        << answers << "'";
+      for (const char c : std::string(buffer, static_cast<std::size_t>(got)))
+        if (c != '\r') answers += c;  // the Windows build ends its lines with CR LF
+    }
   }
   close(toCli[1]);
   int status = 0;

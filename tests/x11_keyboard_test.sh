@@ -6,49 +6,52 @@
 # window the focus back whenever a window above it closes, as a window manager would.
 # Usage: x11_keyboard_test.sh PROGRAM
 set -euo pipefail
+test_name=x11_keyboard_test
+source "$(dirname "$0")/x11_wait.sh"
 program=$1
 
 export QT_QPA_PLATFORM=xcb
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-fail() { echo "x11_keyboard_test: $*" >&2; exit 1; }
+program_log=$(mktemp)
+start() {
+  "$program" >>"$program_log" 2>&1 &
+  program_pid=$!
+  wait_until "the main window" visible_window '^Blockwright$'
+  window=$waited
+}
+trap 'kill ${program_pid:-} 2>/dev/null || true; rm -f "$program_log"' EXIT
+refocus() { synced "the focus back on the main window" windowfocus "$window"; }
+about_opens() { wait_until "About box after $1" visible_window '^About Blockwright$'; }
+about_closes() { wait_until "About box to close after $1" no_window '^About Blockwright$'; }
 
-window=$(xdotool search --sync --name '^Blockwright$' | head -n 1)
-refocus() { xdotool windowfocus --sync "$window"; sleep 0.3; }
-about_opens() { timeout 5 xdotool search --sync --name '^About Blockwright$' >/dev/null; }
+start
 refocus
-
-xdotool key F10; sleep 0.3; xdotool key Return
-about_opens || fail "F10 and Enter did not open About"
-xdotool key Escape; sleep 0.5
-if xdotool search --name '^About Blockwright$' >/dev/null; then fail "Esc did not close About"; fi
-refocus
-
-xdotool key alt; sleep 0.3; xdotool key Return
-about_opens || fail "Alt and Enter did not open About"
-xdotool key Return; sleep 0.5
-refocus
-
-xdotool key F10; sleep 0.3; xdotool key Escape; sleep 0.3
-kill -0 $pid 2>/dev/null || fail "the Esc that left the menu bar ended the program"
+xdotool key F10 Return
+about_opens "F10 and Enter"
 xdotool key Escape
-status=0
-wait $pid || status=$?
-trap - EXIT
-[ $status -eq 0 ] || fail "the program ended with status $status after Esc"
+about_closes "Esc"
+refocus
+
+xdotool key alt Return
+about_opens "Alt and Enter"
+xdotool key Return
+about_closes "Enter"
+refocus
+
+# An Esc after F10 leaves the menu bar: the program runs on, and the menu bar takes F10
+# and Enter anew, which open About (the X server delivers the keys in order).
+xdotool key F10 Escape F10 Return
+about_opens "F10, Esc, F10 and Enter (an Esc that ended the program would end the wait)"
+xdotool key Escape
+about_closes "Esc"
+refocus
+xdotool key Escape
+program_ends "end of the program after Esc"
+[ "$program_status" -eq 0 ] || fail "the program ended with status $program_status after Esc"
 
 # Alt+F4 where no window manager takes it reaches the window itself, and ends the program.
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(xdotool search --sync --name '^Blockwright$' | head -n 1)
+start
 refocus
 xdotool key alt+F4
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-kill -0 $pid 2>/dev/null && fail "Alt+F4 did not end the program"
-status=0
-wait $pid || status=$?
-trap - EXIT
-[ $status -eq 0 ] || fail "the program ended with status $status after Alt+F4"
-echo "x11_keyboard_test: all pass"
+program_ends "end of the program after Alt+F4"
+[ "$program_status" -eq 0 ] || fail "the program ended with status $program_status after Alt+F4"
+echo "$test_name: all pass"
