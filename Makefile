@@ -44,6 +44,10 @@ build: deps
 # blockwright-cli.exe, which the Linux build runs.
 WINDOWS_TOOLS = command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null
 
+# The tests run with a home folder of their own, empty at the start, and must leave it so:
+# nothing of theirs lands in the person's home (Wine's menu entries, links, caches).
+TEST_HOME = $(CURDIR)/$(BUILD)/test-home
+
 test: build
 	@if $(WINDOWS_TOOLS); then \
 	  $(MAKE) --no-print-directory windows && \
@@ -51,17 +55,18 @@ test: build
 	    -DBLOCKWRIGHT_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/app/blockwright.exe && \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -E '/wine$$'
-	@# Every test under Wine on one display, served by a Wine server started afresh on it: the
-	@# server's desktop process keeps the display of the program that started it, and a window
-	@# program on any other display (or a server started by a console program with none)
-	@# would never show its window.
+	@rm -rf $(TEST_HOME) && mkdir -p $(TEST_HOME)
+	HOME=$(TEST_HOME) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -E '/wine$$'
+	@# Every test under Wine on one display: the Wine server's desktop process keeps the
+	@# display of the program that started it, and a window program on any other display
+	@# would never show its window. Each test tree's first test (wine_prefix/wine) makes the
+	@# prefix and starts its server afresh on this display; its last ends the server.
 	@if $(WINDOWS_TOOLS); then \
-	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null || true; \
-	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -w 2>/dev/null || true; \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '\
+	  HOME=$(TEST_HOME) xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '\
 	    ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R "/wine$$" && \
 	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)'; fi
+	@left=$$(cd $(TEST_HOME) && find . -mindepth 1 | head -n 20); \
+	if [ -n "$$left" ]; then echo "make test: the tests wrote into their home folder:" $$left; exit 1; fi
 
 # The Windows build: cross-built with mingw-w64, statically linked, in $(WINDOWS_BUILD)/;
 # the zip and the installer of both programs beside it.

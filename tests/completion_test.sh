@@ -3,7 +3,9 @@
 # each command's own options, and files where a file is wanted, also after --key-file=.
 set -euo pipefail
 source "$1"
-cd "$(mktemp -d)"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
 touch vectors.tsv
 
 complete_line() {  # the completions of the last word of "$@"
