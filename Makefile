@@ -60,9 +60,11 @@ test: build
 	@# Every test under Wine on one display: the Wine server's desktop process keeps the
 	@# display of the program that started it, and a window program on any other display
 	@# would never show its window. Each test tree's first test (wine_prefix/wine) makes the
-	@# prefix and starts its server afresh on this display; its last ends the server.
+	@# prefix and starts its server afresh on this display; its last ends the server. The
+	@# display is one that its server picked itself (with_xvfb.sh): two runs side by side
+	@# never race for one, as under xvfb-run -a.
 	@if $(WINDOWS_TOOLS); then \
-	  HOME=$(TEST_HOME) xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '\
+	  HOME=$(TEST_HOME) tests/with_xvfb.sh sh -c '\
 	    ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R "/wine$$" && \
 	    ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)'; fi
 	@left=$$(cd $(TEST_HOME) && find . -mindepth 1 | head -n 20); \
