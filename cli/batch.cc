@@ -21,7 +21,7 @@ int ForEachData(const std::vector<std::string>& operands,
   std::string line;
   for (;;) {
     if (!in.Waiting() && !out.Flush()) return kUsage;
-    if (!in.Next(line)) break;
+    if (!in.Next(line, kDataLineLimit)) break;
     all = one(line, in.LineNumber()) && all;
     if (out.Failed()) return kUsage;
   }

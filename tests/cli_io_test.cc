@@ -139,6 +139,36 @@ TEST_F(CommandLine, AFailedReadIsAnError) {
   EXPECT_EQ(Shell(kCli + key + " " + kZeros + " <&-").out, kZerosUnderKey1 + "\n");
 }
 
+#if !defined(BLOCKWRIGHT_CLI_WINDOWS)
+// An endless input (/dev/zero, no line end ever) is an error for every reader, with memory
+// bounded: under a limit of 600 MB of address space, no reader grows until it aborts.
+TEST_F(CommandLine, EveryReaderStopsOnAnEndlessInput) {
+  const std::string key = " -k " + kKey1;
+  struct Case {
+    const char* name;
+    std::string arguments, err;
+  } const cases[] = {
+    {"a calculation", "--single" + key,
+     "error: cannot read standard input: line 1 is longer than 4194304 characters"},
+    {"mac", "mac" + key,
+     "error: cannot read standard input: line 1 is longer than 4194304 characters"},
+    {"check", "check /dev/zero",
+     "error: /dev/zero: line 1 is longer than 65536 characters"},
+    {"the key file", "--key-file /dev/zero " + kZeros,
+     "error: cannot read the key file: line 1 is longer than 256 characters"},
+    {"combine", "combine",
+     "error: cannot read standard input: line 1 is longer than 256 characters"},
+    {"pinblock's PIN", "pinblock --format 1",
+     "error: cannot read the PIN from standard input: line 1 is longer than 256 characters"},
+  };
+  for (const auto& c : cases) {
+    const Result run = Shell("ulimit -v 600000; exec " + kCli + " " + c.arguments + " </dev/zero");
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err.rfind("blockwright-cli: " + c.err, 0), 0u) << c.name << "\n" << run.err;
+  }
+}
+#endif
+
 TEST_F(CommandLine, KeyFiles) {
   const std::string lines = "printf '" + kKey1 + "\\n" + kZeros + "\\n1111111111111111\\n' | ";
   const std::string both = kZerosUnderKey1 + "\n17668DFC7292532D\n";
