@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ortolan_app.h"
+#include "calc/process_guard.h"
 #include "ui/program_resources.h"
 #include "winsys/qt/qt_backend.h"
 
@@ -20,6 +21,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  calc::GuardProcess();
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "blockwright: no display to open the window on.\n"

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 
+#include "calc/process_guard.h"
 #include "des/des.h"
 
 namespace calc {
@@ -18,8 +19,11 @@ struct KeyMaterial {
   std::span<char, des::kTriplePreparedText> preparedKey;
 };
 
-// Three buffers of their own, for callers that keep the material no longer than a call.
+// Three buffers of their own, for callers that keep the material no longer than a call;
+// their pages never go to swap.
 struct KeyBuffers {
+  KeyBuffers() { LockInMemory(this, sizeof *this); }
+
   char keyHex[kKeyHexText] = {};
   char keyBits[des::kTripleKeyBitsText] = {};
   char preparedKey[des::kTriplePreparedText] = {};

@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "calc/process_guard.h"
 #include "cli/commands.h"
 #include "cli/system.h"
 
 #if defined(_WIN32)
 // The wide entry point: arguments, file names among them, in Unicode whatever the code page.
-int wmain(int argc, wchar_t** argv) { return cli::Main(cli::sys::Utf8Arguments(argc, argv)); }
+int wmain(int argc, wchar_t** argv) {
+  calc::GuardProcess();
+  return cli::Main(cli::sys::Utf8Arguments(argc, argv));
+}
 #else
 int main(int argc, char** argv) {
+  calc::GuardProcess();
   return cli::Main(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "calc/calculate.h"
 #include "calc/field_check.h"
+#include "calc/process_guard.h"
 #include "ui/about_dlg.h"
 #include "ui/ids.h"
 #include "ui/program_resources.h"
@@ -25,7 +26,12 @@ BOOL StatusBarFailed() {
 }
 }  // namespace
 
-COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MAIN)) {}
+COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MAIN)) {
+  // The key material never goes to swap.
+  calc::LockInMemory(m_szKeyHex, sizeof m_szKeyHex);
+  calc::LockInMemory(m_szKeyBits, sizeof m_szKeyBits);
+  calc::LockInMemory(m_szPreparedKey, sizeof m_szPreparedKey);
+}
 
 BEGIN_MESSAGE_MAP(COrtolanDlg, CDialogEx)
 ON_WM_SYSCOMMAND()

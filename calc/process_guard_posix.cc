@@ -1,0 +1,17 @@
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include "calc/process_guard.h"
+
+namespace calc {
+
+void GuardProcess() {
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+void LockInMemory(const void* data, std::size_t size) { mlock(data, size); }
+
+}  // namespace calc
