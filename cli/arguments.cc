@@ -67,24 +67,14 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The longest run of hex digits in `word`.
-std::size_t LongestHexRun(std::string_view word) {
-  std::size_t longest = 0, run = 0;
-  for (const char c : word) {
-    run = IsHexDigit(c) ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
-
 // A word that can be shown in a message: letters and hyphens, as command and option names
-// are, short, and with no run of eight hex digits that could be a key, or part of one
-// ("deadbeefcafebabr", a key with a slip of the finger).
+// are, short, and none that may hold a key ("deadbeefcafebabr", a key with a slip of the
+// finger).
 bool Showable(std::string_view word) {
   if (word.empty() || word.size() > 24 || !IsLetter(word[0])) return false;
   if (!std::all_of(word.begin(), word.end(), [](char c) { return IsLetter(c) || c == '-'; }))
     return false;
-  return LongestHexRun(word) < 8;
+  return !MayHoldAKey(word);
 }
 
 // A first operand that was meant as a command: a word of small letters, as commands are

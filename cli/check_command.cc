@@ -7,21 +7,18 @@
 #include "calc/calculate.h"
 #include "cli/check_file.h"
 #include "cli/commands.h"
-#include "cli/hex_input.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "des/bits.h"
 
 namespace cli {
 namespace {
 
-// A file's name as messages give it. A name that is all hex digits could be a key given in
-// the wrong place, and is not repeated.
+// A file's name as messages give it. A name that may hold a key (a key given in the wrong
+// place) is not repeated.
 std::string Shown(const std::string& path, std::size_t number) {
   if (path == "-") return "(standard input)";
-  const std::string digits = CleanHex(path);
-  if (digits.size() >= 16 && des::HexPrefixLength(digits) == digits.size())
+  if (MayHoldAKey(path))
     return "(file " + std::to_string(number) + ", whose name is not shown: it looks like a key)";
   return path;
 }

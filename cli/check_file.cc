@@ -41,17 +41,28 @@ constexpr Word kKeyLengths[] = {{"single", calc::kSingle}, {"double", calc::kDou
                                 {"triple", calc::kTriple}};
 // clang-format on
 
+// "a, b or c".
+template <std::size_t N>
+std::string Either(const Word (&words)[N]) {
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i)
+    list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i].word);
+  return list;
+}
+
 // The selection that the row's word in `column` names; `fallback` when the file has no
-// such column. An unknown word is the row's fault.
+// such column. An unknown word is the row's fault, named by its column and never by its
+// text: in a file whose columns are shifted, the cell may hold a key.
 template <std::size_t N>
 int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::string_view column,
            const Word (&words)[N], int fallback, std::string& fault) {
   if (!file.HasColumn(column)) return fallback;
-  const std::string word = file.Field(fields, column);
-  const std::string lower = Lower(Trimmed(word));
+  const std::string lower = Lower(Trimmed(file.Field(fields, column)));
   for (const Word& known : words)
     if (known.word == lower) return known.value;
-  if (fault.empty()) fault = "unknown " + std::string(column) + " '" + word + "'";
+  if (fault.empty())
+    fault = "unknown " + std::string(column) + " in column " +
+            std::to_string(file.ColumnNumber(column)) + " (" + Either(words) + ")";
   return fallback;
 }
 
@@ -78,8 +89,10 @@ bool CheckFile::ReadHeader() {
   for (std::size_t i = 0; i < header.size(); ++i) {
     const std::string name = Lower(Trimmed(header[i]));
     if (name.empty()) continue;
-    if (!columns_.emplace(name, i).second) {
-      fault_ = where + " names the column '" + name + "' twice";
+    // Named by the columns' numbers alone: a data row taken for the header holds keys.
+    if (const auto [known, added] = columns_.emplace(name, i); !added) {
+      fault_ = where + " names one column twice (columns " + std::to_string(known->second + 1) +
+               " and " + std::to_string(i + 1) + ")";
       return false;
     }
   }

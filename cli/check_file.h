@@ -35,6 +35,10 @@ class CheckFile {
   const std::string& Fault() const { return fault_; }
 
   bool HasColumn(std::string_view column) const { return columns_.count(std::string(column)) > 0; }
+  // The place of a column the file has, counted from 1.
+  std::size_t ColumnNumber(std::string_view column) const {
+    return columns_.find(column)->second + 1;
+  }
   // The field of `column` in a row, or `fallback` when the file has no such column; empty
   // when the row is too short to reach it.
   std::string Field(const std::vector<std::string>& fields, std::string_view column,

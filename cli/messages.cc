@@ -19,6 +19,29 @@ void Say(std::string_view kind, std::string_view text, std::string_view where) {
 void Error(std::string_view text, std::string_view where) { Say("error", text, where); }
 void Warning(std::string_view text, std::string_view where) { Say("warning", text, where); }
 
+bool MayHoldAKey(std::string_view text) {
+  constexpr std::size_t kKeyDigits = 16, kSlips = 2;
+  // The stretch of letters and digits that ends at the current character, as whether each
+  // is a hex digit; only its last kKeyDigits count.
+  bool isHex[kKeyDigits] = {};
+  std::size_t length = 0, slips = 0;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!digit && !letter) {
+      if (c != ' ' && c != '-' && c != ':') length = slips = 0;
+      continue;
+    }
+    const bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    bool& slot = isHex[length % kKeyDigits];
+    if (length >= kKeyDigits && !slot) --slips;  // the character leaving the window
+    slot = hex;
+    if (!hex) ++slips;
+    if (++length >= kKeyDigits && slips <= kSlips) return true;
+  }
+  return false;
+}
+
 std::string_view Plain(std::string_view text) {
   if (!text.empty() && text.back() == '\t') text.remove_suffix(1);
   return text;

@@ -236,7 +236,7 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + missing +
                          ": No such file or directory\n"
                          "blockwright-cli: error: " +
-                         twice + ": the header row (line 1) names the column 'key' twice\n" +
+                         twice + ": the header row (line 1) names one column twice (columns 1 and 3)\n" +
                          "blockwright-cli: error: " + wide +
                          ": UTF-16 is not supported; save the file as UTF-8\n" +
                          "blockwright-cli: error: " + longLine +
@@ -248,6 +248,28 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   const Result noHeader = Cli("check '" + File("comments.tsv", "# nothing\n\n") + "'");
   EXPECT_EQ(noHeader.status, 2);
   EXPECT_NE(noHeader.err.find("comments.tsv: no header row"), std::string::npos) << noHeader.err;
+}
+
+// Neither check's report nor its messages show what may be a key: a cell of a file whose
+// columns are shifted, or a file's name that is a key with a slip. An ordinary name shows.
+TEST_F(CommandLine, NoReportShowsWhatMayBeAKey) {
+  const std::string key = "F1E2D3C4B5A69788";
+  const std::string shifted =
+      File("shifted.tsv", "mode\tkey\tdata\tresult\n" + key + "\tECB\t" + kZeros + "\t" +
+                              kZeros + "\n");
+  Result run = Cli("check '" + shifted + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "FAIL " + shifted + ":2: unknown mode in column 1 (ecb or cbc)\n" +
+                         "0 passed, 1 failed\n");
+  for (const std::string name : {"F1E2D3C4B5A6978O", "f1e2-d3c4-b5a6-9788.tsv",
+                                 "F1E2 D3C4 B5A6 9788", "F1:E2:D3:C4:B5:A6:97:88"}) {
+    run = Cli("check '" + dir_ + "/" + name + "'");
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.err.find(name), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("whose name is not shown"), std::string::npos) << run.err;
+  }
+  run = Cli("check '" + dir_ + "/kat-20261217.tsv'");
+  EXPECT_NE(run.err.find("kat-20261217.tsv: No such file"), std::string::npos) << run.err;
 }
 
 // Every usage error with a key among the arguments: the message never repeats it.

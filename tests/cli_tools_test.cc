@@ -143,7 +143,7 @@ TEST_F(CommandLine, KnownAnswerFiles) {
   EXPECT_EQ(run.status, 1);
   // FAIL lines name the file's line.
   EXPECT_EQ(run.out, "FAIL " + file + ":5: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
-                         "FAIL " + file + ":6: unknown direction 'sideways'\n" + "FAIL " + file +
+                         "FAIL " + file + ":6: unknown direction in column 3 (encrypt or decrypt)\n" + "FAIL " + file +
                          ":7: expected 85E813540F0AB405, got error: Please properly define "
                          "field Data.\n" +
                          "2 passed, 3 failed\n");
