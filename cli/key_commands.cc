@@ -11,6 +11,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/system.h"
 
 namespace cli {
 namespace {
@@ -89,7 +90,10 @@ int RunCombine(const Arguments& arguments) {
   std::vector<std::string> components = arguments.operands;
   if (components.empty()) {
     LineReader& in = LineReader::StandardInput();
-    for (std::string line; in.Next(line, kKeyLineLimit);) {
+    for (std::string line;;) {
+      // Typed at a terminal, a component is not shown.
+      const sys::SecretPrompt prompt("Component " + std::to_string(components.size() + 1) + ": ");
+      if (!in.Next(line, kKeyLineLimit)) break;
       if (!line.empty()) components.push_back(line);
     }
     if (!in.Fault().empty()) {

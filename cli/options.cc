@@ -5,6 +5,7 @@
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
+#include "cli/system.h"
 #include "des/bits.h"
 #include "des/des.h"
 
@@ -14,8 +15,15 @@ namespace {
 std::optional<std::string> KeyFromFile(const std::string& path) {
   std::string fault;
   std::optional<std::string> key;
-  // One key line, and no more is read.
-  const auto first = [&](LineReader& lines) { key = ReadKeyLine(lines, fault); };
+  // One key line, and no more is read; typed at a terminal, it is not shown.
+  const auto first = [&](LineReader& lines) {
+    if (&lines != &LineReader::StandardInput()) {
+      key = ReadKeyLine(lines, fault);
+      return;
+    }
+    const sys::SecretPrompt prompt("Key: ");
+    key = ReadKeyLine(lines, fault);
+  };
   ReadLinesOf(path, kKeyLineLimit + 2, first, fault);
   // The file's name is not repeated: it could be a key given to the wrong option.
   if (!key) Error("cannot read the key file: " + fault);

@@ -101,7 +101,11 @@ int RunPinBlock(const Arguments& arguments) {
       pin = arguments.operands[0];
     } else {
       std::string fault;
-      const std::optional<std::string> line = ReadKeyLine(LineReader::StandardInput(), fault);
+      std::optional<std::string> line;
+      {
+        const sys::SecretPrompt prompt("PIN: ");
+        line = ReadKeyLine(LineReader::StandardInput(), fault);
+      }
       if (!line) {
         Error("cannot read the PIN from standard input: " + fault);
         return kUsage;

@@ -54,4 +54,21 @@ std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
 // The system's text for an errno value ("No such file or directory").
 std::string Reason(int error);
 
+// The reading of one secret (a PIN, a key, a component) from standard input, for as long
+// as the object lives. When standard input is a terminal, `prompt` goes to standard error
+// and the terminal stops echoing what is typed; at the end a line end follows the prompt
+// and the echo comes back, also when a signal ends the program meanwhile (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT on POSIX; Ctrl+C and the console's closing on Windows). From a pipe or a
+// file, nothing changes.
+class SecretPrompt {
+ public:
+  explicit SecretPrompt(std::string_view prompt);
+  ~SecretPrompt();
+  SecretPrompt(const SecretPrompt&) = delete;
+  SecretPrompt& operator=(const SecretPrompt&) = delete;
+
+ private:
+  bool active_ = false;
+};
+
 }  // namespace cli::sys

@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -62,5 +65,47 @@ bool RandomBytes(unsigned char* into, std::size_t size) {
 }
 
 std::string Reason(int error) { return std::strerror(error); }
+
+namespace {
+
+// The terminal's settings before its echo was turned off; read by the signal handler.
+termios g_echoing;
+volatile std::sig_atomic_t g_echoOff = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Gives the terminal its echo back, then lets the signal end the program as it would have.
+extern "C" void RestoreEchoAndEnd(int signal) {
+  if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+SecretPrompt::SecretPrompt(std::string_view prompt) {
+  if (!isatty(kStandardInput) || tcgetattr(kStandardInput, &g_echoing) != 0) return;
+  termios silent = g_echoing;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+  struct sigaction restoring {};
+  restoring.sa_handler = RestoreEchoAndEnd;
+  sigemptyset(&restoring.sa_mask);
+  for (const int signal : kEndingSignals) sigaction(signal, &restoring, nullptr);
+  g_echoOff = 1;
+  if (tcsetattr(kStandardInput, TCSANOW, &silent) != 0) g_echoOff = 0;
+  active_ = true;
+  if (write(STDERR_FILENO, prompt.data(), prompt.size()) < 0) {
+    // Nowhere is left to report a failed write of standard error.
+  }
+}
+
+SecretPrompt::~SecretPrompt() {
+  if (!active_) return;
+  if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  g_echoOff = 0;
+  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+  if (write(STDERR_FILENO, "\n", 1) < 0) {
+    // As above.
+  }
+}
 
 }  // namespace cli::sys

@@ -77,4 +77,40 @@ bool RandomBytes(unsigned char* into, std::size_t size) {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+namespace {
+
+// The console's input mode before its echo was turned off; read by the control handler,
+// which runs on a thread of its own.
+DWORD g_echoingMode = 0;
+volatile LONG g_echoOff = 0;
+
+BOOL WINAPI RestoreEcho(DWORD) {
+  if (InterlockedExchange(&g_echoOff, 0) != 0)
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_echoingMode);
+  return FALSE;  // and on to the default handling, which ends the program
+}
+
+}  // namespace
+
+SecretPrompt::SecretPrompt(std::string_view prompt) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (!GetConsoleMode(input, &g_echoingMode)) return;  // no console: a pipe or a file
+  SetConsoleCtrlHandler(RestoreEcho, TRUE);
+  InterlockedExchange(&g_echoOff, 1);
+  if (!SetConsoleMode(input, g_echoingMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)))
+    InterlockedExchange(&g_echoOff, 0);
+  active_ = true;
+  DWORD wrote = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), prompt.data(), static_cast<DWORD>(prompt.size()),
+            &wrote, nullptr);
+}
+
+SecretPrompt::~SecretPrompt() {
+  if (!active_) return;
+  RestoreEcho(0);
+  SetConsoleCtrlHandler(RestoreEcho, FALSE);
+  DWORD wrote = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), "\r\n", 2, &wrote, nullptr);
+}
+
 }  // namespace cli::sys

@@ -1,8 +1,17 @@
 // blockwright-cli's dealings with everything around the cipher, as a process: options in
 // any position, failed writes and reads, key and check files as people give them, messages
 // that never repeat a key, and the exit statuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#if !defined(BLOCKWRIGHT_CLI_WINDOWS)
+#include <pty.h>
+#endif
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -166,6 +175,102 @@ TEST_F(CommandLine, EveryReaderStopsOnAnEndlessInput) {
     EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err.rfind("blockwright-cli: " + c.err, 0), 0u) << c.name << "\n" << run.err;
   }
+}
+#endif
+
+#if !defined(BLOCKWRIGHT_CLI_WINDOWS)
+// The tool on a terminal of its own (a pseudo-terminal): what the terminal showed, how the
+// tool ended, and whether the terminal echoes again after it.
+struct OnTerminal {
+  std::string shown;
+  int status = -1;  // as waitpid gives it
+  bool echoes = false;
+};
+
+// Runs the tool with `arguments`; at each of `prompts`, as soon as the terminal shows it,
+// types the answer beside it (ending the line), or for an answer "^C" or "^D", that key.
+// Every wait is for what the terminal shows; the ceiling of minutes only stops a hang.
+OnTerminal RunOnTerminal(const std::string& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& prompts) {
+  OnTerminal run;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return run;
+  if (child == 0) {
+    const std::string command = "exec " + kCli + " " + arguments;
+    execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+    _exit(127);
+  }
+  // The terminal's own end, kept open to read its settings once the tool has ended.
+  const int own = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  const auto readSome = [&](int ceilingMs) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, ceilingMs) != 1) return false;
+    char buffer[256];
+    const ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    run.shown.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  };
+  constexpr int kCeilingMs = 5 * 60 * 1000;
+  std::size_t seen = 0;
+  for (const auto& [prompt, answer] : prompts) {
+    std::size_t at;
+    while ((at = run.shown.find(prompt, seen)) == std::string::npos)
+      if (!readSome(kCeilingMs)) {
+        ADD_FAILURE() << "no prompt '" << prompt << "' in 5 minutes; the terminal showed '"
+                      << run.shown << "'";
+        kill(child, SIGKILL);
+        break;
+      }
+    seen = at + prompt.size();
+    const std::string typed = answer == "^C" ? "\x03" : answer == "^D" ? "\x04" : answer + "\r";
+    if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+      ADD_FAILURE() << "could not type at '" << prompt << "'";
+  }
+  waitpid(child, &run.status, 0);
+  while (readSome(0)) {
+  }
+  termios settings{};
+  run.echoes = own >= 0 && tcgetattr(own, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+  if (own >= 0) close(own);
+  close(terminal);
+  return run;
+}
+
+// A secret typed at a terminal is asked for and not shown, and the terminal echoes again
+// after the tool, also when Ctrl+C ended it at the prompt.
+TEST_F(CommandLine, SecretsTypedAtATerminalAreNotShown) {
+  const std::string pan = " --pan 4111111111111111";
+  OnTerminal run = RunOnTerminal("pinblock --format 3 --fill ABCDEFABCD" + pan, {{"PIN: ", "1234"}});
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
+  EXPECT_NE(run.shown.find("341225BADCFEBADC"), std::string::npos) << run.shown;
+  EXPECT_EQ(run.shown.find("1234"), std::string::npos) << run.shown;
+  EXPECT_TRUE(run.echoes);
+
+  run = RunOnTerminal("--single --key-file - 4E6F772069732074", {{"Key: ", kKey1}});
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
+  EXPECT_NE(run.shown.find("3FA40E8A984D4815"), std::string::npos) << run.shown;
+  EXPECT_EQ(run.shown.find(kKey1), std::string::npos) << run.shown;
+  EXPECT_TRUE(run.echoes);
+
+  // The components show only in combine's report, after the last prompt.
+  const std::string c1 = "1111111111111111FFFFFFFFFFFFFFFF", c2 = "1032547698BADCFE0123456789ABCDEF";
+  run = RunOnTerminal("combine",
+                      {{"Component 1: ", c1}, {"Component 2: ", c2}, {"Component 3: ", "^D"}});
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
+  const std::size_t report = run.shown.find("component 1  ");
+  ASSERT_NE(report, std::string::npos) << run.shown;
+  EXPECT_EQ(run.shown.substr(0, report).find(c1.substr(0, 8)), std::string::npos) << run.shown;
+  EXPECT_EQ(run.shown.substr(0, report).find(c2.substr(0, 8)), std::string::npos) << run.shown;
+  EXPECT_TRUE(run.echoes);
+
+  run = RunOnTerminal("--single --key-file - 4E6F772069732074", {{"Key: ", "^C"}});
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGINT) << run.shown;
+  EXPECT_TRUE(run.echoes);
+
+  // From a pipe, no prompt.
+  EXPECT_EQ(Cli("pinblock --format 3 --fill ABCDEFABCD" + pan, "1234\n").err, "");
 }
 #endif
 
