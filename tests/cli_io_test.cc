@@ -170,8 +170,14 @@ TEST_F(CommandLine, EveryReaderStopsOnAnEndlessInput) {
     {"pinblock's PIN", "pinblock --format 1",
      "error: cannot read the PIN from standard input: line 1 is longer than 256 characters"},
   };
+  // AddressSanitizer reserves terabytes of address space at the start: under it, no limit.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 600000; ";
+#endif
   for (const auto& c : cases) {
-    const Result run = Shell("ulimit -v 600000; exec " + kCli + " " + c.arguments + " </dev/zero");
+    const Result run = Shell(limit + "exec " + kCli + " " + c.arguments + " </dev/zero");
     EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err.rfind("blockwright-cli: " + c.err, 0), 0u) << c.name << "\n" << run.err;
   }

@@ -3,7 +3,8 @@
 # no limit on core files, has made its own limit 0 and is killed by SIGSEGV, and no core
 # file appears; a program without that guard, killed the same way there, leaves one, so the
 # check is not empty. The window program's key material pages are locked in memory where
-# the limit on locked memory allows it. Run on an X server of its own (with_xvfb.sh).
+# the limit on locked memory allows it (BLOCKWRIGHT_NO_LOCKING names a build that cannot
+# lock). Run on an X server of its own (with_xvfb.sh).
 # Usage: no_core_test.sh BLOCKWRIGHT BLOCKWRIGHT_CLI
 set -euo pipefail
 test_name=no_core_test
@@ -63,7 +64,9 @@ limit=$(core_limit "$program_pid")
 [ "$limit" = "0 0" ] || fail "blockwright's core file size limit is '$limit'"
 locked=$(awk '/^VmLck/ {print $2}' "/proc/$program_pid/status")
 allowed=$(ulimit -l)
-if [ "$allowed" = unlimited ] || [ "$allowed" -gt 0 ]; then
+if [ -n "${BLOCKWRIGHT_NO_LOCKING:-}" ]; then
+  echo "$test_name: built with $BLOCKWRIGHT_NO_LOCKING, which locks no memory"
+elif [ "$allowed" = unlimited ] || [ "$allowed" -gt 0 ]; then
   [ "$locked" -gt 0 ] || fail "blockwright locked no memory (VmLck $locked kB)"
 fi
 echo "$test_name: blockwright has $locked kB locked in memory"

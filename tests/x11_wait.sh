@@ -12,7 +12,8 @@ waits_done=()
 fail() {
   echo "$test_name: $*" >&2
   if [ ${#waits_done[@]} -gt 0 ]; then
-    echo "$test_name: seen before that: ${waits_done[*]/#/$'\n  '}" >&2
+    echo "$test_name: seen before that:" >&2
+    printf '  %s\n' "${waits_done[@]}" >&2
   fi
   if [ -n "${program_log:-}" ] && [ -s "$program_log" ]; then
     echo "$test_name: the program printed:" >&2
