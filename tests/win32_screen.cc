@@ -368,8 +368,21 @@ class Win32Screen final : public Screen {
   }
 
   // The messages that follow an action, and the repaints after them, before the person
-  // looks again.
+  // looks again. Then the top window is the active one, as a window manager makes it: on
+  // the test display there is none, and when a window above the dialog closes, Wine hands
+  // the activation back to it but may take it away again when the X server's news of the
+  // closed window's focus comes in late (on a busy machine), leaving no window with the
+  // focus. A person would click into the window before pressing a key.
   void Settle() {
+    HandleWaitingMessages();
+    ::HWND top = TopWindow();
+    if (top != nullptr && GetActiveWindow() != top && IsWindowVisible(top) &&
+        IsWindowEnabled(top) && !IsIconic(top)) {
+      SetForegroundWindow(top);
+      HandleWaitingMessages();
+    }
+  }
+  void HandleWaitingMessages() {
     for (int i = 0; i < 20 && winsys::win32::HandlePendingMessages(backend_); ++i) {
     }
   }
