@@ -7,6 +7,7 @@
 
 #include "calc/process_guard.h"
 #include "des/des.h"
+#include "des/wipe.h"
 
 namespace calc {
 
@@ -20,9 +21,12 @@ struct KeyMaterial {
 };
 
 // Three buffers of their own, for callers that keep the material no longer than a call;
-// their pages never go to swap.
+// their pages never go to swap, and they are wiped when they end.
 struct KeyBuffers {
   KeyBuffers() { LockInMemory(this, sizeof *this); }
+  ~KeyBuffers() { des::WipeObject(*this); }
+  KeyBuffers(const KeyBuffers&) = delete;
+  KeyBuffers& operator=(const KeyBuffers&) = delete;
 
   char keyHex[kKeyHexText] = {};
   char keyBits[des::kTripleKeyBitsText] = {};

@@ -39,6 +39,7 @@
 #include "des/path.h"
 #include "des/selection.h"
 #include "des/trace.h"
+#include "des/wipe.h"
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI
 #include "des/vbmi_block.h"
 #elif BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
@@ -222,6 +223,7 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
     if constexpr (Report::kReports) {
       std::array<char, kScheduleBits> schedule;  // the standard's form, for the report
       MakeKeyScheduleReporting(schedule, key, report, TracePlace{k, 0});
+      WipeObject(schedule);
     }
   }
   for (std::size_t pass = 0; pass < N; ++pass) {
@@ -239,6 +241,9 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
         stages[pass].direction, report, place);
   }
   BitsToBlock(working, result);
+  // The key schedules, the state of the rounds and the block in bits are not left behind.
+  WipeObject(slotSchedules);
+  WipeObject(working);
   return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include "des/des.h"
 #include "des/path.h"
+#include "des/wipe.h"
 
 BLOCKWRIGHT_DES_TARGET_BEGIN
 namespace des::detail::BLOCKWRIGHT_DES_NS {
@@ -53,6 +54,9 @@ inline bool BlockOperation(const char* preparedKey, const char* block, const Sta
   for (std::size_t pass = 0; pass < N; ++pass)
     Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
   StoreResult(left, right, result);
+  // The round keys, which do not fit in the registers, are not left on the stack (the
+  // registers themselves are overwritten by the next work).
+  WipeObject(keys);
   return true;
 }
 

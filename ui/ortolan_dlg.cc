@@ -5,6 +5,7 @@
 #include "calc/calculate.h"
 #include "calc/field_check.h"
 #include "calc/process_guard.h"
+#include "des/wipe.h"
 #include "ui/about_dlg.h"
 #include "ui/ids.h"
 #include "ui/program_resources.h"
@@ -24,6 +25,11 @@ BOOL StatusBarFailed() {
   if (CWinApp* app = AfxGetApp()) app->SetExitCode(kStartFailed);
   return -1;
 }
+// A copy of a secret text, erased and emptied.
+void WipeText(std::string& text) {
+  des::Wipe(text.data(), text.size());
+  text.clear();
+}
 }  // namespace
 
 COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MAIN)) {
@@ -31,6 +37,15 @@ COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MA
   calc::LockInMemory(m_szKeyHex, sizeof m_szKeyHex);
   calc::LockInMemory(m_szKeyBits, sizeof m_szKeyBits);
   calc::LockInMemory(m_szPreparedKey, sizeof m_szPreparedKey);
+}
+
+COrtolanDlg::~COrtolanDlg() { WipeKeyMaterial(); }
+
+void COrtolanDlg::WipeKeyMaterial() {
+  des::WipeObject(m_szKeyHex);
+  des::WipeObject(m_szKeyBits);
+  des::WipeObject(m_szPreparedKey);
+  WipeText(m_strKey);
 }
 
 BEGIN_MESSAGE_MAP(COrtolanDlg, CDialogEx)
@@ -143,6 +158,7 @@ void COrtolanDlg::OnCalculate() {
   const calc::CalcOutcome outcome =
       calc::Calculate(m_strData, m_strKey, m_nAction, m_nKeyLength, m_nMethod,
                       {m_szKeyHex, m_szKeyBits, m_szPreparedKey});
+  WipeKeyMaterial();  // the calculation is done with it; the boxes need none
   for (const calc::CalcMessage& message : outcome.messages) {
     const UINT icon = message.icon == calc::MessageIcon::kError ? MB_ICONERROR : MB_ICONWARNING;
     MessageBox(message.strText, calc::kMessageCaption, MB_OK | icon);
@@ -165,6 +181,7 @@ void COrtolanDlg::OnChangeData() {
 void COrtolanDlg::OnChangeKey() {
   m_editKey.GetWindowText(m_strKey);
   const calc::FieldVerdict verdict = calc::CheckKeyField(m_strKey, m_nKeyLength);
+  WipeText(m_strKey);  // the field keeps the text; this copy goes
   m_editKey.SetBkColor(m_crBackground);
   m_editKey.SetTextColor(verdict.bError ? m_crError : m_crNormal);
   m_pKeyError->SetWindowText(verdict.strErrorLine);
@@ -190,6 +207,7 @@ void COrtolanDlg::OnClear() {
   m_pKeyError->SetWindowText("");
   m_pResult->SetWindowText("");
   m_pResult->EnableWindow(FALSE);
+  WipeKeyMaterial();
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@ namespace ui {
 class COrtolanDlg : public winsys::CDialogEx {
  public:
   COrtolanDlg();
+  ~COrtolanDlg() override;
 
  protected:
   void DoDataExchange(winsys::CDataExchange* dx) override;
@@ -38,6 +39,9 @@ class COrtolanDlg : public winsys::CDialogEx {
 
  private:
   void ShowAboutBox();
+  // Erases the key material members and the Key text read last: after a calculation, at
+  // Clear and when the dialog ends.
+  void WipeKeyMaterial();
   void SelectKeyLength(int keyLength);
 
   winsys::CButton* m_pRadio[5] = {};  // Single, Double, Triple, EBC, CBC
