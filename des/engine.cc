@@ -241,8 +241,9 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
         stages[pass].direction, report, place);
   }
   BitsToBlock(working, result);
-  // The key schedules, the state of the rounds and the block in bits are not left behind.
-  WipeObject(slotSchedules);
+  // The key schedules used, the state of the rounds and the block in bits are not left
+  // behind.
+  Wipe(slotSchedules, keys * kSlotScheduleBytes);
   WipeObject(working);
   return true;
 }

@@ -54,9 +54,12 @@ inline bool BlockOperation(const char* preparedKey, const char* block, const Sta
   for (std::size_t pass = 0; pass < N; ++pass)
     Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
   StoreResult(left, right, result);
-  // The round keys, which do not fit in the registers, are not left on the stack (the
-  // registers themselves are overwritten by the next work).
-  WipeObject(keys);
+  // The round keys, which do not fit in the registers, are not left on the stack: each
+  // overwritten by a store of a zero register, a few dozen instructions (the registers
+  // themselves are overwritten by the next work).
+  for (auto& schedule : keys)
+    for (Half& key : schedule) key = Half{};
+  KeepStores(keys);
   return true;
 }
 

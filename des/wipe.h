@@ -10,12 +10,15 @@
 
 namespace des {
 
+// Tells the compiler that the storage at `data` is read here: the stores before it stay.
+inline void KeepStores(const void* data) { __asm__ __volatile__("" : : "r"(data) : "memory"); }
+
 inline void Wipe(void* data, std::size_t size) {
 #if defined(__GLIBC__)
   explicit_bzero(data, size);
 #else
   std::memset(data, 0, size);
-  __asm__ __volatile__("" : : "r"(data) : "memory");
+  KeepStores(data);
 #endif
 }
 
