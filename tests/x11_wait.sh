@@ -40,7 +40,7 @@ wait_until() {
       fail "${watched:-the program} ended with status $status while the test waited for $what"
     fi
     if ((SECONDS - start >= wait_ceiling)); then
-      fail "no $what after $wait_ceiling s of waiting${waited:+; last seen: $waited}"
+      fail "gave up after $wait_ceiling s of waiting for $what${waited:+; last seen: $waited}"
     fi
     sleep 0.05
   done
@@ -58,7 +58,7 @@ synced() {
   local what=$1 command=$2
   shift 2
   timeout "$wait_ceiling" xdotool "$command" --sync "$@" >/dev/null 2>&1 ||
-    fail "no $what after $wait_ceiling s of waiting"
+    fail "gave up after $wait_ceiling s of waiting for $what"
   waits_done+=("$what")
 }
 
