@@ -4,9 +4,7 @@
 
 namespace calc {
 
-void GuardProcess() {
-  SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
-}
+void GuardProcess() { SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX); }
 
 void LockInMemory(const void* data, std::size_t size) {
   VirtualLock(const_cast<void*>(data), size);

@@ -18,8 +18,8 @@ inline constexpr std::size_t kDataLineLimit = std::size_t{1} << 22;
 // an operand), which may change the text it is given. The results so far are written out
 // whenever no more input waits: a program that feeds a line and waits gets its answer at
 // once, and a file goes through in large writes. The exit status: kUsage when the output
-// or standard input failed, or a line was longer than kDataLineLimit (said), else kNotAll when `one` was false for any, else
-// kSuccess.
+// or standard input failed, or a line was longer than kDataLineLimit (said), else kNotAll when
+// `one` was false for any, else kSuccess.
 int ForEachData(const std::vector<std::string>& operands,
                 const std::function<bool(std::string& data, std::size_t line)>& one);
 

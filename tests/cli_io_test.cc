@@ -157,18 +157,17 @@ TEST_F(CommandLine, EveryReaderStopsOnAnEndlessInput) {
     const char* name;
     std::string arguments, err;
   } const cases[] = {
-    {"a calculation", "--single" + key,
-     "error: cannot read standard input: line 1 is longer than 4194304 characters"},
-    {"mac", "mac" + key,
-     "error: cannot read standard input: line 1 is longer than 4194304 characters"},
-    {"check", "check /dev/zero",
-     "error: /dev/zero: line 1 is longer than 65536 characters"},
-    {"the key file", "--key-file /dev/zero " + kZeros,
-     "error: cannot read the key file: line 1 is longer than 256 characters"},
-    {"combine", "combine",
-     "error: cannot read standard input: line 1 is longer than 256 characters"},
-    {"pinblock's PIN", "pinblock --format 1",
-     "error: cannot read the PIN from standard input: line 1 is longer than 256 characters"},
+      {"a calculation", "--single" + key,
+       "error: cannot read standard input: line 1 is longer than 4194304 characters"},
+      {"mac", "mac" + key,
+       "error: cannot read standard input: line 1 is longer than 4194304 characters"},
+      {"check", "check /dev/zero", "error: /dev/zero: line 1 is longer than 65536 characters"},
+      {"the key file", "--key-file /dev/zero " + kZeros,
+       "error: cannot read the key file: line 1 is longer than 256 characters"},
+      {"combine", "combine",
+       "error: cannot read standard input: line 1 is longer than 256 characters"},
+      {"pinblock's PIN", "pinblock --format 1",
+       "error: cannot read the PIN from standard input: line 1 is longer than 256 characters"},
   };
   // AddressSanitizer reserves terabytes of address space at the start: under it, no limit.
 #if defined(__SANITIZE_ADDRESS__)
@@ -248,7 +247,8 @@ OnTerminal RunOnTerminal(const std::string& arguments,
 // after the tool, also when Ctrl+C ended it at the prompt.
 TEST_F(CommandLine, SecretsTypedAtATerminalAreNotShown) {
   const std::string pan = " --pan 4111111111111111";
-  OnTerminal run = RunOnTerminal("pinblock --format 3 --fill ABCDEFABCD" + pan, {{"PIN: ", "1234"}});
+  OnTerminal run =
+      RunOnTerminal("pinblock --format 3 --fill ABCDEFABCD" + pan, {{"PIN: ", "1234"}});
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
   EXPECT_NE(run.shown.find("341225BADCFEBADC"), std::string::npos) << run.shown;
   EXPECT_EQ(run.shown.find("1234"), std::string::npos) << run.shown;
@@ -261,7 +261,8 @@ TEST_F(CommandLine, SecretsTypedAtATerminalAreNotShown) {
   EXPECT_TRUE(run.echoes);
 
   // The components show only in combine's report, after the last prompt.
-  const std::string c1 = "1111111111111111FFFFFFFFFFFFFFFF", c2 = "1032547698BADCFE0123456789ABCDEF";
+  const std::string c1 = "1111111111111111FFFFFFFFFFFFFFFF",
+                    c2 = "1032547698BADCFE0123456789ABCDEF";
   run = RunOnTerminal("combine",
                       {{"Component 1: ", c1}, {"Component 2: ", c2}, {"Component 3: ", "^D"}});
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
@@ -344,14 +345,14 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "FAIL " + commented + ":8: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
                          "3 passed, 1 failed\n");
-  EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + missing +
-                         ": No such file or directory\n"
-                         "blockwright-cli: error: " +
-                         twice + ": the header row (line 1) names one column twice (columns 1 and 3)\n" +
-                         "blockwright-cli: error: " + wide +
-                         ": UTF-16 is not supported; save the file as UTF-8\n" +
-                         "blockwright-cli: error: " + longLine +
-                         ": line 3 is longer than 65536 characters\n");
+  EXPECT_EQ(run.err,
+            "blockwright-cli: error: cannot read the known-answer file " + missing +
+                ": No such file or directory\n"
+                "blockwright-cli: error: " +
+                twice + ": the header row (line 1) names one column twice (columns 1 and 3)\n" +
+                "blockwright-cli: error: " + wide +
+                ": UTF-16 is not supported; save the file as UTF-8\n" + "blockwright-cli: error: " +
+                longLine + ": line 3 is longer than 65536 characters\n");
 
   const Result fromInput = Cli("check -", "key\tdata\tresult\n" + kOneRow);
   EXPECT_EQ(fromInput.status, 0) << fromInput.err;
@@ -365,9 +366,8 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
 // columns are shifted, or a file's name that is a key with a slip. An ordinary name shows.
 TEST_F(CommandLine, NoReportShowsWhatMayBeAKey) {
   const std::string key = "F1E2D3C4B5A69788";
-  const std::string shifted =
-      File("shifted.tsv", "mode\tkey\tdata\tresult\n" + key + "\tECB\t" + kZeros + "\t" +
-                              kZeros + "\n");
+  const std::string shifted = File(
+      "shifted.tsv", "mode\tkey\tdata\tresult\n" + key + "\tECB\t" + kZeros + "\t" + kZeros + "\n");
   Result run = Cli("check '" + shifted + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "FAIL " + shifted + ":2: unknown mode in column 1 (ecb or cbc)\n" +

@@ -142,11 +142,12 @@ TEST_F(CommandLine, KnownAnswerFiles) {
   run = Cli("check '" + file + "'");
   EXPECT_EQ(run.status, 1);
   // FAIL lines name the file's line.
-  EXPECT_EQ(run.out, "FAIL " + file + ":5: expected 85E813540F0AB404, got 85E813540F0AB405\n" +
-                         "FAIL " + file + ":6: unknown direction in column 3 (encrypt or decrypt)\n" + "FAIL " + file +
-                         ":7: expected 85E813540F0AB405, got error: Please properly define "
-                         "field Data.\n" +
-                         "2 passed, 3 failed\n");
+  EXPECT_EQ(run.out,
+            "FAIL " + file + ":5: expected 85E813540F0AB404, got 85E813540F0AB405\n" + "FAIL " +
+                file + ":6: unknown direction in column 3 (encrypt or decrypt)\n" + "FAIL " + file +
+                ":7: expected 85E813540F0AB405, got error: Please properly define "
+                "field Data.\n" +
+                "2 passed, 3 failed\n");
 
   // A file without a mode column takes --cbc and --iv: FIPS 81's CBC example.
   const std::string cbc = File("cbc.tsv",

@@ -40,6 +40,7 @@ __attribute__((destructor)) static void on_end(void) {
                               (unsigned long)(uintptr_t)sbrk(0));
   const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (fd < 0) return;
-  if (write(fd, line, (size_t)length) != length) { /* the test finds the line missing */ }
+  const ssize_t wrote = write(fd, line, (size_t)length);
+  (void)wrote; /* a line that did not make it is missed by the test */
   close(fd);
 }
