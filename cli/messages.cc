@@ -20,18 +20,23 @@ void Error(std::string_view text, std::string_view where) { Say("error", text, w
 void Warning(std::string_view text, std::string_view where) { Say("warning", text, where); }
 
 bool MayHoldAKey(std::string_view text) {
-  constexpr std::size_t kKeyDigits = 16, kSlips = 2;
+  constexpr std::size_t kKeyDigits = 12, kSlips = 2;
   // The stretch of letters and digits that ends at the current character, as whether each
-  // is a hex digit; only its last kKeyDigits count.
+  // is a hex digit; only its last kKeyDigits count. Twelve, not sixteen: a key with a digit
+  // dropped, or with two slips side by side, still holds twelve in a row with at most two
+  // that are not hex digits.
   bool isHex[kKeyDigits] = {};
-  std::size_t length = 0, slips = 0;
+  std::size_t length = 0, slips = 0, separators = 0;
   for (const char c : text) {
     const bool digit = c >= '0' && c <= '9';
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!digit && !letter) {
-      if (c != ' ' && c != '-' && c != ':') length = slips = 0;
+      // One space, dash or colon between two characters joins them, as in "0123 4567";
+      // more, or anything else, ends the stretch ("option --name").
+      if ((c != ' ' && c != '-' && c != ':') || ++separators > 1) length = slips = 0;
       continue;
     }
+    separators = 0;
     const bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     bool& slot = isHex[length % kKeyDigits];
     if (length >= kKeyDigits && !slot) --slips;  // the character leaving the window

@@ -40,11 +40,11 @@ class Reporter {
 // A message text of the calculation without its trailing tab.
 std::string_view Plain(std::string_view text);
 
-// True when `text` may hold a key, as typed or with a slip: somewhere in it 16 letters and
-// digits in a row, with or without spaces, dashes or colons between them, of which at most
-// two are not hex digits (an O for a 0, an l for a 1). The one rule by which the parser,
-// the readers and the commands decide whether a word or a file's name may be repeated in a
-// message: "0123-4567-89AB-CDEO" is not, "kat-20261217.tsv" is.
+// True when `text` may hold a key, or most of one, as typed or with slips: somewhere in it
+// 12 letters and digits in a row, with or without a space, dash or colon between two, of
+// which at most two are not hex digits (an O for a 0, an l for a 1). The one rule by which
+// the parser, the readers and the commands decide whether a word or a file's name may be
+// repeated in a message: "0123-4567-89AB-CDEO" is not, "kat-20261217.tsv" is.
 bool MayHoldAKey(std::string_view text);
 
 }  // namespace cli

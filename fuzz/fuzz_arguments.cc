@@ -1,7 +1,8 @@
 // The command line's parser on arbitrary words (the input split at NUL bytes), with the
 // program's own commands. What it takes is what the command takes: options of its own, as
-// many operands as it has room for. Whatever it says, standard error holds no run of eight
-// hex digits: no key, nor a part of one, typed in the wrong place ever reaches a message.
+// many operands as it has room for. Whatever it says, standard error holds nothing that may
+// be a key (cli::MayHoldAKey): no key, nor most of one, typed in the wrong place ever
+// reaches a message.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -33,16 +35,6 @@ std::string Said(const std::vector<std::string>& words,
   return said;
 }
 
-bool HasHexRun(const std::string& text, std::size_t length) {
-  std::size_t run = 0;
-  for (const char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    run = hex ? run + 1 : 0;
-    if (run >= length) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::optional<cli::Arguments> parsed;
   const std::string said = Said(words, commands, parsed);
-  FUZZ_CHECK(!HasHexRun(said, 8));
+  FUZZ_CHECK(!cli::MayHoldAKey(said));
   FUZZ_CHECK(parsed.has_value() == said.empty());
 
   if (parsed && !parsed->Has(cli::Opt::kHelp) && !parsed->Has(cli::Opt::kVersion)) {

@@ -372,7 +372,7 @@ TEST_F(CommandLine, NoReportShowsWhatMayBeAKey) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "FAIL " + shifted + ":2: unknown mode in column 1 (ecb or cbc)\n" +
                          "0 passed, 1 failed\n");
-  for (const std::string name : {"F1E2D3C4B5A6978O", "f1e2-d3c4-b5a6-9788.tsv",
+  for (const std::string name : {"F1E2D3C4B5A6978O", "F1E2D3C4B5A6978", "f1e2-d3c4-b5a6-9788.tsv",
                                  "F1E2 D3C4 B5A6 9788", "F1:E2:D3:C4:B5:A6:97:88"}) {
     run = Cli("check '" + dir_ + "/" + name + "'");
     EXPECT_EQ(run.status, 2) << name;
