@@ -17,11 +17,8 @@ std::optional<std::string> KeyFromFile(const std::string& path) {
   std::optional<std::string> key;
   // One key line, and no more is read; typed at a terminal, it is not shown.
   const auto first = [&](LineReader& lines) {
-    if (&lines != &LineReader::StandardInput()) {
-      key = ReadKeyLine(lines, fault);
-      return;
-    }
-    const sys::SecretPrompt prompt("Key: ");
+    std::optional<sys::SecretPrompt> prompt;
+    if (&lines == &LineReader::StandardInput()) prompt.emplace("Key: ");
     key = ReadKeyLine(lines, fault);
   };
   ReadLinesOf(path, kKeyLineLimit + 2, first, fault);

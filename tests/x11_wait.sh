@@ -63,10 +63,11 @@ synced() {
 }
 
 # program_ends WHAT: waits until the program has ended; its exit status in $program_status.
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 program_ends() {
   local pid=$program_pid
   program_pid=
-  wait_until "$1" sh -c "! kill -0 $pid"
+  wait_until "$1" process_gone "$pid"
   program_status=0
   wait "$pid" || program_status=$?
 }
