@@ -11,6 +11,7 @@
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "des/wipe.h"
 
 namespace cli {
 namespace {
@@ -23,6 +24,9 @@ class Calculator {
         method_(MethodOf(arguments)),
         key_(std::move(key)),
         iv_(std::move(iv)) {}
+  ~Calculator() { des::WipeText(key_); }
+  Calculator(const Calculator&) = delete;
+  Calculator& operator=(const Calculator&) = delete;
 
   // One calculation; `line` is its line of standard input, 0 for an argument. Cleans `data`
   // in place.
@@ -44,10 +48,10 @@ class Calculator {
 };
 
 int Run(const Arguments& arguments) {
-  const std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<std::string> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
-  Calculator calculator(arguments, *key, *iv);
+  Calculator calculator(arguments, std::move(*key), *iv);
   return ForEachData(arguments.operands, [&calculator](std::string& data, std::size_t line) {
     return calculator.RunOne(data, line);
   });

@@ -27,7 +27,9 @@ void CleanHexInPlace(std::string& text) {
 
 std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault) {
   std::string line;
-  if (lines.Next(line, kKeyLineLimit)) return line;
+  const bool read = lines.Next(line, kKeyLineLimit);
+  lines.EraseGiven();
+  if (read) return line;
   fault = lines.Fault();
   if (fault.empty()) return std::string();
   return std::nullopt;

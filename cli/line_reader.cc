@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/system.h"
+#include "des/wipe.h"
 
 namespace cli {
 
@@ -37,6 +38,10 @@ bool ReadLinesOf(const std::string& path, std::size_t bufferSize,
   sys::Close(fd);
   return true;
 }
+
+LineReader::~LineReader() { des::Wipe(buffer_.data(), buffer_.size()); }
+
+void LineReader::EraseGiven() { des::Wipe(buffer_.data(), begin_); }
 
 LineReader LineReader::OfText(std::string_view text, std::size_t bufferSize) {
   return LineReader(-1, text, bufferSize);

@@ -26,6 +26,10 @@ class LineReader {
   static LineReader& StandardInput();
   // The lines of `text`, handed over `bufferSize` bytes at a time as a file's would be.
   static LineReader OfText(std::string_view text, std::size_t bufferSize = kDefaultBufferSize);
+  // What the buffer held is erased when the reader ends: a key file's line among it.
+  ~LineReader();
+  LineReader(LineReader&&) = default;
+  LineReader& operator=(LineReader&&) = default;
 
   // The next line, without its line end, into `line`. False at the end of the source, and
   // on a fault: a failed read, a line longer than `limit` characters, a foreign encoding;
@@ -38,6 +42,9 @@ class LineReader {
   std::size_t LineNumber() const { return lineNumber_; }
   // True when bytes already read wait to be given as lines: the next Next will not block.
   bool Waiting() const { return begin_ < end_ || memory_.size() > 0; }
+  // Erases what the buffer still holds of the lines given so far, the last one whole: for a
+  // line that held a key, whose bytes would stay until a later read overwrote them.
+  void EraseGiven();
 
  private:
   LineReader(int fd, std::string_view memory, std::size_t bufferSize);

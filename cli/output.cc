@@ -5,6 +5,7 @@
 
 #include "cli/messages.h"
 #include "cli/system.h"
+#include "des/wipe.h"
 
 namespace cli {
 
@@ -29,6 +30,7 @@ void Output::Line(std::string_view text) {
 
 bool Output::Flush() {
   Emit({buffer_, used_});
+  des::Wipe(buffer_, used_);  // a line may have shown a key (combine, parity)
   used_ = 0;
   return !failed_;
 }

@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "cli/system.h"
 #include "des/des.h"
+#include "des/wipe.h"
 
 namespace cli {
 
@@ -37,6 +38,7 @@ int Main(const std::vector<std::string>& words) {
   } else {
     for (const Command* command : runs)
       if (&command->info == arguments->command) status = command->run(*arguments);
+    des::WipeStack();  // what the command's calls left of its secrets
   }
   // The output's last writes are checked too: a full disk shows only here for a short run.
   return out.Flush() ? status : kUsage;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace des {
 
@@ -22,10 +23,26 @@ inline void Wipe(void* data, std::size_t size) {
 #endif
 }
 
+// Erases 64 KiB of the stack below the caller's frame: the frames of the calls that have
+// returned, whose locals (a key's digits, a short text held inside its string, a clear PIN
+// block) stay there until later calls happen to overwrite them.
+[[gnu::noinline]] inline void WipeStack() {
+  char area[64 * 1024];
+  Wipe(area, sizeof area);
+  KeepStores(area);
+}
+
 // Wipes a whole object or array.
 template <class T>
 void WipeObject(T& object) {
   Wipe(&object, sizeof object);
+}
+
+// Wipes a string's whole storage, past its end too (what a longer text left there), and
+// empties it.
+inline void WipeText(std::string& text) {
+  Wipe(text.data(), text.capacity());
+  text.clear();
 }
 
 }  // namespace des

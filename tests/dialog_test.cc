@@ -264,7 +264,7 @@ END_MESSAGE_MAP()
 
 TEST_P(Scenario, ClearEmptiesTheWindowAndKeepsTheSelections) {
   CountingDlg dialog;
-  Then([&dialog](Screen& d) {
+  Then([this, &dialog](Screen& d) {
     d.Click(IDC_TRIPLE);
     d.Click(IDC_CBC);
     d.Type(IDC_DATA, kBlock + "12");
@@ -276,11 +276,15 @@ TEST_P(Scenario, ClearEmptiesTheWindowAndKeepsTheSelections) {
     d.Click(IDC_CALCULATE);
     ASSERT_TRUE(d.Enabled(IDC_RESULT));
     dialog.changes.clear();
+    // On a platform with an undo of its own, the key typed could be undone.
+    EXPECT_EQ(d.CanUndo(IDC_KEY), GetParam() != BackendKind::kHeadless);
 
     d.Click(IDC_CLEAR);
     EXPECT_EQ(dialog.changes, (std::vector<int>{IDC_DATA, IDC_KEY}));
     for (int id : {IDC_DATA, IDC_KEY, IDC_DATA_ERROR, IDC_KEY_ERROR, IDC_RESULT})
       EXPECT_EQ(d.Text(id), "") << id;
+    // No undo brings the key back.
+    EXPECT_FALSE(d.CanUndo(IDC_KEY));
     EXPECT_FALSE(d.Enabled(IDC_RESULT));
     EXPECT_EQ(d.Shown(IDC_DATA).text, kBlack);
     EXPECT_FALSE(d.Shown(IDC_DATA).defaultColours);

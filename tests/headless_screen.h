@@ -23,6 +23,7 @@ class HeadlessScreen final : public Screen {
   bool Enabled(int id) override { return desk_.Enabled(id); }
   bool Checked(int id) override { return desk_.Checked(id); }
   int Limit(int id) override { return desk_.Limit(id); }
+  bool CanUndo(int) override { return false; }  // the model has no undo
   int FocusId() override { return desk_.FocusId(); }
   int DefaultId() override { return desk_.DefaultId(); }
   // The model draws no frame: the core's rule for it.

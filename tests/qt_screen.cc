@@ -95,6 +95,10 @@ class QtScreen final : public Screen {
     auto* edit = qobject_cast<QLineEdit*>(Widget(id));
     return edit ? edit->maxLength() : 0;
   }
+  bool CanUndo(int id) override {
+    auto* edit = qobject_cast<QLineEdit*>(Widget(id));
+    return edit && edit->isUndoAvailable();
+  }
   // What Qt itself has focused, by the control id of its record.
   int FocusId() override {
     Activate();  // as the person sees it: the top window active again after one above closed

@@ -53,6 +53,9 @@ class Screen : private winsys::WindowWatcher {
   virtual bool Enabled(int id) = 0;
   virtual bool Checked(int id) = 0;
   virtual int Limit(int id) = 0;
+  // Whether the edit's own undo would bring back a text (false where the platform has no
+  // undo of its own).
+  virtual bool CanUndo(int id) = 0;
   virtual int FocusId() = 0;
   virtual int DefaultId() = 0;
   // The push button that shows the default frame: the one Enter presses.

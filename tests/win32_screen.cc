@@ -152,6 +152,9 @@ class Win32Screen final : public Screen {
   int Limit(int id) override {
     return Record(id) ? static_cast<int>(SendMessageW(Hwnd(Record(id)), EM_GETLIMITTEXT, 0, 0)) : 0;
   }
+  bool CanUndo(int id) override {
+    return Record(id) && SendMessageW(Hwnd(Record(id)), EM_CANUNDO, 0, 0) != 0;
+  }
   int FocusId() override {
     Window* dialog = Core().TopDialog();
     const Window* focused = dialog ? winsys::ControlWithNative(*dialog, GetFocus()) : nullptr;

@@ -25,11 +25,6 @@ BOOL StatusBarFailed() {
   if (CWinApp* app = AfxGetApp()) app->SetExitCode(kStartFailed);
   return -1;
 }
-// A copy of a secret text, erased and emptied.
-void WipeText(std::string& text) {
-  des::Wipe(text.data(), text.size());
-  text.clear();
-}
 }  // namespace
 
 COrtolanDlg::COrtolanDlg() : CDialogEx(IDD_MAIN_DIALOG), m_hIcon(LoadIcon(IDI_MAIN)) {
@@ -45,7 +40,7 @@ void COrtolanDlg::WipeKeyMaterial() {
   des::WipeObject(m_szKeyHex);
   des::WipeObject(m_szKeyBits);
   des::WipeObject(m_szPreparedKey);
-  WipeText(m_strKey);
+  des::WipeText(m_strKey);
 }
 
 BEGIN_MESSAGE_MAP(COrtolanDlg, CDialogEx)
@@ -159,6 +154,7 @@ void COrtolanDlg::OnCalculate() {
       calc::Calculate(m_strData, m_strKey, m_nAction, m_nKeyLength, m_nMethod,
                       {m_szKeyHex, m_szKeyBits, m_szPreparedKey});
   WipeKeyMaterial();  // the calculation is done with it; the boxes need none
+  des::WipeStack();
   for (const calc::CalcMessage& message : outcome.messages) {
     const UINT icon = message.icon == calc::MessageIcon::kError ? MB_ICONERROR : MB_ICONWARNING;
     MessageBox(message.strText, calc::kMessageCaption, MB_OK | icon);
@@ -181,7 +177,7 @@ void COrtolanDlg::OnChangeData() {
 void COrtolanDlg::OnChangeKey() {
   m_editKey.GetWindowText(m_strKey);
   const calc::FieldVerdict verdict = calc::CheckKeyField(m_strKey, m_nKeyLength);
-  WipeText(m_strKey);  // the field keeps the text; this copy goes
+  des::WipeText(m_strKey);  // the field keeps the text; this copy goes
   m_editKey.SetBkColor(m_crBackground);
   m_editKey.SetTextColor(verdict.bError ? m_crError : m_crNormal);
   m_pKeyError->SetWindowText(verdict.strErrorLine);

@@ -14,7 +14,8 @@ void WindowSystem::Notify(Window& control, UINT code) {
 }
 
 void WindowSystem::Typed(Window& edit, std::string text) {
-  edit.text = std::move(text);
+  edit.ReplaceText({});  // erases the old text
+  edit.text.swap(text);
   Notify(edit, EN_CHANGE);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "des/wipe.h"
+
 namespace winsys {
 namespace {
 
@@ -244,6 +246,11 @@ void WindowSystem::DestroyWindow(HWND window) {
   }
 }
 
+void Window::ReplaceText(std::string_view with) {
+  des::WipeText(text);
+  text.assign(with);
+}
+
 HWND WindowSystem::GetDlgItem(HWND dialog, int id) const {
   const Window* d = Find(dialog);
   Window* control = d ? Control(*d, id) : nullptr;
@@ -258,7 +265,7 @@ std::string WindowSystem::GetWindowText(HWND window) const {
 void WindowSystem::SetWindowText(HWND window, std::string_view text) {
   Window* w = Find(window);
   if (w == nullptr) return;
-  w->text = std::string(text);
+  w->ReplaceText(text);
   backend_.Show(*w, Aspect::kText);
   if (w->Is(ControlKind::kEdit)) Notify(*w, EN_CHANGE);  // changed or not
 }

@@ -96,6 +96,10 @@ struct Window {
   std::vector<Window*> children;    // dialogs: controls in template order, then bars
   void* native = nullptr;           // the backend's own object for it
 
+  // The text replaced, the old one erased first: a string that shrinks keeps its storage,
+  // and the old text in it past the new end, and an edit's text may be a key.
+  void ReplaceText(std::string_view with);
+
   // Dialogs.
   FontTemplate font;  // as the template names it
   CRect client;

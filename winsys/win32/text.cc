@@ -4,6 +4,8 @@
 #include "winsys/win32/platform.h"
 // clang-format on
 
+#include "des/wipe.h"
+
 namespace winsys::win32 {
 
 std::wstring Wide(std::string_view text) {
@@ -31,7 +33,14 @@ std::string WindowText(HWND__* window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(
       static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
+  std::string narrow = Narrow(text);
+  WipeWide(text);  // an edit's text may be a key
+  return narrow;
+}
+
+void WipeWide(std::wstring& text) {
+  des::Wipe(text.data(), text.capacity() * sizeof(wchar_t));
+  text.clear();
 }
 
 }  // namespace winsys::win32

@@ -336,10 +336,16 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
   if (hwnd == nullptr) return;
   switch (aspect) {
     case Aspect::kText:
+    {
+      std::wstring text = Wide(w.text);
       native_->settingText = true;
-      SetWindowTextW(hwnd, Wide(w.text).c_str());
+      SetWindowTextW(hwnd, text.c_str());
       native_->settingText = false;
+      WipeWide(text);
+      // What the person typed before stays in the edit's undo buffer: a key, after Clear.
+      if (w.Is(ControlKind::kEdit)) SendMessageW(hwnd, EM_EMPTYUNDOBUFFER, 0, 0);
       return;
+    }
     case Aspect::kEnabled:
       ::EnableWindow(hwnd, w.enabled);
       return;
