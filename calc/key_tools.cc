@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
+
+#include "calc/selections.h"
 
 #include "des/bits.h"
 #include "des/des.h"
@@ -59,6 +62,44 @@ std::string WithOddParity(std::string_view key) {
     fixed += des::kHexDigits[byte & 0xFu];
   }
   return fixed;
+}
+
+namespace {
+
+// FIPS 74, Guidelines for Implementing and Using the NBS Data Encryption Standard, 3.6:
+// the four weak keys, whose encryption is its own inverse, and the six pairs of semi-weak
+// keys, each of which decrypts what the other encrypts; with odd parity.
+constexpr std::string_view kWeakKeys[] = {"0101010101010101", "FEFEFEFEFEFEFEFE",
+                                          "E0E0E0E0F1F1F1F1", "1F1F1F1F0E0E0E0E"};
+constexpr std::string_view kSemiWeakKeys[] = {
+    "01FE01FE01FE01FE", "FE01FE01FE01FE01", "1FE01FE00EF10EF1", "E01FE01FF10EF10E",
+    "01E001E001F101F1", "E001E001F101F101", "1FFE1FFE0EFE0EFE", "FE1FFE1FFE0EFE0E",
+    "011F011F010E010E", "1F011F010E010E01", "E0FEE0FEF1FEF1FE", "FEE0FEE0FEF1FEF1"};
+
+bool Among(std::string_view key, std::span<const std::string_view> list) {
+  return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+}  // namespace
+
+std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
+  std::vector<std::string> found;
+  if (!IsWholeKey(key)) return found;
+  const std::size_t count = std::min<std::size_t>(key.size() / kBlock,
+                                                  static_cast<std::size_t>(KeyCountOf(keyLength)));
+  std::vector<std::string> keys;  // each DES key, its parity bits set: compared as DES uses it
+  for (std::size_t k = 0; k < count; ++k)
+    keys.push_back(WithOddParity(key.substr(k * kBlock, kBlock)));
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::string name = "K" + std::to_string(k + 1);
+    if (Among(keys[k], kWeakKeys)) found.push_back(name + " is a weak DES key (FIPS 74)");
+    if (Among(keys[k], kSemiWeakKeys)) found.push_back(name + " is a semi-weak DES key (FIPS 74)");
+  }
+  if (keys.size() >= 2 && keys[0] == keys[1])
+    found.push_back("K1 and K2 are equal: the key works as single DES");
+  if (keys.size() == 3 && keys[1] == keys[2])
+    found.push_back("K2 and K3 are equal: the key works as single DES");
+  return found;
 }
 
 std::optional<std::string> CombineComponents(const std::vector<std::string>& components) {

@@ -37,6 +37,14 @@ std::vector<std::size_t> EvenParityBytes(std::string_view key);
 // A whole key with the lowest bit of each byte set so that every byte has odd parity.
 std::string WithOddParity(std::string_view key);
 
+// What makes a whole key unfit for use though the cipher takes it, as a key ceremony checks
+// it, for the key as `keyLength` uses it (Single: K1; Double: K1 K2; Triple: K1 K2 K3, as
+// far as the key has them): a DES key among FIPS 74's weak and semi-weak keys, compared
+// with the parity bits ignored, and equal keys that make the triple algorithm single DES
+// (K1 = K2, or K2 = K3). Each as a warning that names the case, never a key. K1 = K3 is
+// the two-key form of the triple algorithm, and fit.
+std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength);
+
 // The XOR of key components of equal length, digit by digit: the key they make. None when
 // there are fewer than two, or their lengths differ, or one is not a whole key.
 std::optional<std::string> CombineComponents(const std::vector<std::string>& components);

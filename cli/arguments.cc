@@ -258,10 +258,12 @@ class Parser {
     return true;
   }
 
-  // "help [COMMAND]": --help of that command.
+  // "help [COMMAND]": --help of that command; "help help", the program's own help, which
+  // is where help is told.
   bool TakeHelp() {
     std::vector<std::string>& operands = args_.operands;
     if (operands.size() > 1) return Fail("help takes one command's name");
+    if (!operands.empty() && operands[0] == "help") operands.clear();
     if (!operands.empty()) {
       const CommandInfo* command = ByName(operands[0], commands_);
       if (command == nullptr) {

@@ -14,13 +14,13 @@ namespace cli {
 // whatever the input (/dev/zero included).
 inline constexpr std::size_t kDataLineLimit = std::size_t{1} << 22;
 
-// Runs `one` on each operand, or on each line of standard input (with its number; 0 for
-// an operand), which may change the text it is given. The results so far are written out
+// Runs `one` on each operand, or on each line of standard input, with the place that its
+// messages name ("argument 2" of several, "line 3"); `one` may change the text it is given. The results so far are written out
 // whenever no more input waits: a program that feeds a line and waits gets its answer at
 // once, and a file goes through in large writes. The exit status: kUsage when the output
 // or standard input failed, or a line was longer than kDataLineLimit (said), else kNotAll when
 // `one` was false for any, else kSuccess.
 int ForEachData(const std::vector<std::string>& operands,
-                const std::function<bool(std::string& data, std::size_t line)>& one);
+                const std::function<bool(std::string& data, const std::string& where)>& one);
 
 }  // namespace cli

@@ -28,14 +28,14 @@ class Calculator {
   Calculator(const Calculator&) = delete;
   Calculator& operator=(const Calculator&) = delete;
 
-  // One calculation; `line` is its line of standard input, 0 for an argument. Cleans `data`
+  // One calculation; `where` names its argument or line of standard input. Cleans `data`
   // in place.
-  bool RunOne(std::string& data, std::size_t line) {
+  bool RunOne(std::string& data, const std::string& where) {
     CleanHexInPlace(data);
     const calc::CalcOutcome outcome =
         calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
     if (!outcome.messages.empty())
-      reporter_.Report(outcome, line ? "line " + std::to_string(line) : "");
+      reporter_.Report(outcome, where);
     Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }
@@ -52,8 +52,8 @@ int Run(const Arguments& arguments) {
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
   Calculator calculator(arguments, std::move(*key), *iv);
-  return ForEachData(arguments.operands, [&calculator](std::string& data, std::size_t line) {
-    return calculator.RunOne(data, line);
+  return ForEachData(arguments.operands, [&calculator](std::string& data, const std::string& where) {
+    return calculator.RunOne(data, where);
   });
 }
 

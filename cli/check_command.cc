@@ -40,6 +40,8 @@ class Checker {
 
   std::size_t passed() const { return passed_; }
   std::size_t failed() const { return failed_; }
+  std::size_t empty() const { return empty_; }
+  bool ivTaken() const { return ivTaken_; }
 
  private:
   bool CheckLines(LineReader& lines, const std::string& name) {
@@ -49,16 +51,27 @@ class Checker {
       return false;
     }
     std::vector<std::string> fields;
+    std::size_t rows = 0;
     while (file.NextRow(fields)) {
+      ++rows;
       CheckRow(Interpret(file, fields, defaults_), name + ":" + std::to_string(file.LineNumber()));
       if (Output::Standard().Failed()) return false;
     }
-    if (!file.Fault().empty()) Error(name + ": " + file.Fault());
-    return file.Fault().empty();
+    if (!file.Fault().empty()) {
+      Error(name + ": " + file.Fault());
+      return false;
+    }
+    // A file cut after its header passes nothing: it is no pass.
+    if (rows == 0) {
+      Error(name + ": no rows after the header");
+      ++empty_;
+    }
+    return true;
   }
 
   void CheckRow(const RowCase& row, const std::string& place) {
     if (!row.fault.empty()) return Fail(place + ": " + row.fault);
+    if (row.method == calc::kCbc && row.takesTheIv) ivTaken_ = true;
     const calc::CalcOutcome outcome = calc::Calculate(row.data, row.key, row.action, row.keyLength,
                                                       row.method, material_.View(), row.iv);
     if (!outcome.bCompleted) {
@@ -78,7 +91,8 @@ class Checker {
 
   RowDefaults defaults_;
   calc::KeyBuffers material_;
-  std::size_t passed_ = 0, failed_ = 0;
+  std::size_t passed_ = 0, failed_ = 0, empty_ = 0;
+  bool ivTaken_ = false;  // by a CBC row without an iv of its own
 };
 
 int Run(const Arguments& arguments) {
@@ -92,8 +106,10 @@ int Run(const Arguments& arguments) {
   }
   Output::Standard().Line(std::to_string(checker.passed()) + " passed, " +
                           std::to_string(checker.failed()) + " failed");
+  if (arguments.Has(Opt::kIv) && !checker.ivTaken())
+    Warning("--iv was used by no row: none ran CBC without an iv of its own");
   if (!allRead) return kUsage;
-  return checker.failed() == 0 ? kSuccess : kNotAll;
+  return checker.failed() == 0 && checker.empty() == 0 ? kSuccess : kNotAll;
 }
 
 }  // namespace

@@ -51,13 +51,14 @@ std::string Either(const Word (&words)[N]) {
 }
 
 // The selection that the row's word in `column` names; `fallback` when the file has no
-// such column. An unknown word is the row's fault, named by its column and never by its
+// such column or the row's cell is empty, as when the column is missing. An unknown word is the row's fault, named by its column and never by its
 // text: in a file whose columns are shifted, the cell may hold a key.
 template <std::size_t N>
 int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::string_view column,
            const Word (&words)[N], int fallback, std::string& fault) {
   if (!file.HasColumn(column)) return fallback;
   const std::string lower = Lower(Trimmed(file.Field(fields, column)));
+  if (lower.empty()) return fallback;
   for (const Word& known : words)
     if (known.word == lower) return known.value;
   if (fault.empty())
@@ -124,7 +125,9 @@ RowCase Interpret(const CheckFile& file, const std::vector<std::string>& fields,
   row.key = CleanHex(file.Field(fields, "key"));
   row.data = CleanHex(file.Field(fields, "data"));
   row.expected = CleanHex(file.Field(fields, "result"));
-  row.iv = CleanHex(file.Field(fields, "iv", defaults.iv));
+  row.iv = CleanHex(file.Field(fields, "iv"));
+  row.takesTheIv = row.iv.empty();  // no column, or an empty cell: the option's, or zeros
+  if (row.takesTheIv) row.iv = defaults.iv;
   row.method = Choose(file, fields, "mode", kModes, defaults.method, row.fault);
   row.action = Choose(file, fields, "direction", kDirections, defaults.action, row.fault);
   const int keyLength =

@@ -1,7 +1,8 @@
 // A known-answer file as the check command reads it. Tab-separated; the header row names
 // the columns, of which key, data and result are needed and mode (ECB/CBC), direction
-// (encrypt/decrypt), keylength (single/double/triple) and iv are read where present; other
-// columns (a source, a comment) are passed over. Blank lines and comment lines (# first)
+// (encrypt/decrypt), keylength (single/double/triple) and iv are read where present, an
+// empty cell of them meaning what a missing column means; other columns (a source, a
+// comment) are passed over. Blank lines and comment lines (# first)
 // are passed over anywhere; header cells are trimmed and named in any case.
 #pragma once
 
@@ -66,6 +67,7 @@ struct RowDefaults {
 struct RowCase {
   std::string key, data, expected, iv;
   int action = 0, keyLength = 0, method = 0;
+  bool takesTheIv = false;  // the iv is the defaults' (the row has none of its own)
   std::string fault;
 };
 

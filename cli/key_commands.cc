@@ -30,10 +30,14 @@ int RunKcv(const Arguments& arguments) {
   if (!digits) return kUsage;
   const std::optional<std::string> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  const calc::CalcOutcome outcome =
-      calc::KeyCheckValue(*key, KeyLengthFor(arguments, *key), *digits);
+  const int keyLength = KeyLengthFor(arguments, *key);
+  const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return kNotAll;
+  // The check value of a weak key is still its check value (test keys are often weak):
+  // said, and the run goes on.
+  for (const std::string& weakness : calc::KeyWeaknesses(CleanHex(*key), keyLength))
+    Warning(weakness);
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }
@@ -76,6 +80,27 @@ bool FitComponents(const std::vector<std::string>& components) {
   return true;
 }
 
+// What makes combined components unfit for a key: two components alike (parity bits aside),
+// a component that is the key itself (the others make zero), and a key that is weak.
+std::vector<std::string> Unfit(const std::vector<std::string>& components, const std::string& key) {
+  std::vector<std::string> faults;
+  const std::string oddKey = calc::WithOddParity(key);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string odd = calc::WithOddParity(components[i]);
+    for (std::size_t j = i + 1; j < components.size(); ++j) {
+      if (odd == calc::WithOddParity(components[j]))
+        faults.push_back("components " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                         " are equal");
+    }
+    if (odd == oddKey)
+      faults.push_back("component " + std::to_string(i + 1) +
+                       " is the key: the other components make zero");
+  }
+  for (std::string& weakness : calc::KeyWeaknesses(key, *calc::KeyLengthFor(key.size())))
+    faults.push_back("the key: " + weakness);
+  return faults;
+}
+
 void PrintWithCheckValue(const std::string& name, const std::string& key, std::size_t digits) {
   const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
   Output::Standard().Line(name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + key +
@@ -112,7 +137,10 @@ int RunCombine(const Arguments& arguments) {
     PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
   }
   PrintWithCheckValue("key", key, *digits);
-  return kSuccess;
+  // What a key ceremony must stop on: said, each by its case, and the status says no.
+  const std::vector<std::string> unfit = Unfit(components, key);
+  for (const std::string& fault : unfit) Warning(fault);
+  return unfit.empty() ? kSuccess : kNotAll;
 }
 
 }  // namespace

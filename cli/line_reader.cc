@@ -29,7 +29,7 @@ bool ReadLinesOf(const std::string& path, std::size_t bufferSize,
     fault = sys::Reason(errno);
     return false;
   }
-  if (sys::IsStandardInput(fd)) {
+  if (sys::IsStandardInput(path, fd)) {
     read(LineReader::StandardInput());
   } else {
     LineReader lines(fd, bufferSize);

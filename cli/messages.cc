@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/output.h"
+
 namespace cli {
 namespace {
 
@@ -10,6 +12,9 @@ void Say(std::string_view kind, std::string_view text, std::string_view where) {
   std::string line = std::string(kProgram) + ": ";
   if (!where.empty()) line += std::string(where) + ": ";
   line += std::string(kind) + ": " + std::string(text) + "\n";
+  // The results before the message go out first: on a terminal, or with both streams to one
+  // file, the message sits where it belongs among them.
+  Output::Standard().Flush();
   // Nowhere is left to report a failed write of standard error.
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

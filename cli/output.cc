@@ -14,18 +14,22 @@ Output& Output::Standard() {
   return output;
 }
 
-void Output::Write(std::string_view text) {
-  if (text.size() > kBufferSize - used_) {
-    Flush();
-    if (text.size() >= kBufferSize) return Emit(text);  // a long result: no copy
-  }
-  std::memcpy(buffer_ + used_, text.data(), text.size());
-  used_ += text.size();
-}
-
 void Output::Line(std::string_view text) {
-  Write(text);
-  Write(sys::kLineEnd);
+  const std::size_t size = text.size() + sys::kLineEnd.size();
+  if (size > kBufferSize - used_) Flush();
+  if (size > kBufferSize) {
+    // A long result, with its line end, in one write of its own.
+    std::string line;
+    line.reserve(size);
+    line.append(text).append(sys::kLineEnd);
+    Emit(line);
+    des::WipeText(line);
+  } else {
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    std::memcpy(buffer_ + used_ + text.size(), sys::kLineEnd.data(), sys::kLineEnd.size());
+    used_ += size;
+  }
+  sys::EndIfSignalled();
 }
 
 bool Output::Flush() {

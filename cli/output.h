@@ -13,8 +13,10 @@ class Output {
   // Standard output.
   static Output& Standard();
 
-  void Write(std::string_view text);
-  // `text` and the platform's line end.
+  // `text` and the platform's line end. The output is written in whole lines only: a line
+  // never straddles two writes, so that a reader of a pipe, and whoever stops the tool with
+  // a signal, gets whole lines. After each line the tool ends if a signal asked it to
+  // (sys::EndIfSignalled).
   void Line(std::string_view text);
   // Writes out what the buffer holds; false once any write has failed.
   bool Flush();

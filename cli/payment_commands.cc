@@ -33,11 +33,11 @@ int RunMac(const Arguments& arguments) {
   if (!key || !iv) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
   Reporter reporter;
-  return ForEachData(arguments.operands, [&](std::string& data, std::size_t line) {
+  return ForEachData(arguments.operands, [&](std::string& data, const std::string& where) {
     CleanHexInPlace(data);
     const calc::CalcOutcome mac = calc::Mac(data, *key, keyLength, static_cast<int>(*algorithm),
                                             static_cast<int>(*padding), *digits, *iv);
-    if (!mac.messages.empty()) reporter.Report(mac, line ? "line " + std::to_string(line) : "");
+    if (!mac.messages.empty()) reporter.Report(mac, where);
     Output::Standard().Line(mac.strResult);
     return mac.bCompleted;
   });

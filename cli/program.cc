@@ -19,6 +19,7 @@ const std::vector<const Command*>& AllCommands() {
 
 int Main(const std::vector<std::string>& words) {
   sys::PrepareStandardStreams();
+  sys::EndAtWholeLines([] { Output::Standard().Flush(); });
   const std::vector<const Command*>& runs = AllCommands();
   std::vector<const CommandInfo*> commands;
   for (const Command* command : runs) commands.push_back(&command->info);

@@ -28,12 +28,25 @@ inline constexpr std::string_view kLineEnd = "\n";
 // and every read or write on it still fails as on the closed stream.
 void PrepareStandardStreams();
 
+// An ending signal (SIGINT, SIGTERM, SIGHUP on POSIX) is noted rather than obeyed at once:
+// the tool ends by it at its next whole line of output (EndIfSignalled), or at once when it
+// is waiting for input, so that its output never ends inside a line. `atEnd` runs first,
+// to write out the whole lines still buffered. On Windows Ctrl+C ends the tool at once, as
+// before; each write there holds whole lines.
+void EndAtWholeLines(void (*atEnd)());
+// Ends the tool by the signal noted, if one came: `atEnd`, then the signal's own action,
+// so that whoever started the tool sees the signal in its status.
+void EndIfSignalled();
+
 // A file opened for reading by its name (UTF-8): its descriptor, or -1 with errno set.
 int OpenForReading(const std::string& path);
 
-// True when the open descriptor `fd` is the very file of standard input: /dev/stdin or
-// /dev/fd/0 opened by name, which must be read through standard input's own buffer.
-bool IsStandardInput(int fd);
+// True when `fd`, opened as `path`, is standard input's own stream, which must be read
+// through standard input's own buffer: the pipe, FIFO or terminal that standard input is,
+// or standard input's regular file named as standard input (/dev/stdin, /dev/fd/0,
+// /proc/self/fd/0). The same regular file under a name of its own is a file like any other,
+// read from its start whatever standard input has taken of it.
+bool IsStandardInput(const std::string& path, int fd);
 
 // The bytes read into `into`, 0 at the end, -1 with errno set.
 long Read(int fd, char* into, std::size_t size);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 #include "cli/system.h"
 
@@ -22,19 +23,76 @@ void PrepareStandardStreams() {
   }
 }
 
-int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+namespace {
 
-bool IsStandardInput(int fd) {
+// The terminal's settings before its echo was turned off; read by the signal handlers.
+termios g_echoing;
+volatile std::sig_atomic_t g_echoOff = 0;
+// The ending signal that came, 0 for none, and what runs before the tool ends by it.
+volatile std::sig_atomic_t g_signal = 0;
+void (*g_atEnd)() = nullptr;
+constexpr int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Notes the signal; a read it interrupts returns EINTR, and the reader ends the tool. The
+// echo comes back at once: a prompt for a secret may be waiting.
+extern "C" void NoteSignal(int signal) {
+  if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  g_echoOff = 0;
+  g_signal = signal;
+}
+
+}  // namespace
+
+void EndAtWholeLines(void (*atEnd)()) {
+  g_atEnd = atEnd;
+  struct sigaction noting {};
+  noting.sa_handler = NoteSignal;  // no SA_RESTART: a read waiting for input is interrupted
+  sigemptyset(&noting.sa_mask);
+  for (const int signal : kDeferredSignals) {
+    struct sigaction before {};
+    // A signal that the tool's starter ignores (nohup, a background job) stays ignored.
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &noting, nullptr);
+  }
+}
+
+void EndIfSignalled() {
+  const int signal = g_signal;
+  if (signal == 0) return;
+  g_signal = 0;
+  if (g_atEnd != nullptr) g_atEnd();
+  if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(signal);
+}
+
+int OpenForReading(const std::string& path) {
+  for (;;) {  // a FIFO's open waits for its writer
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+    EndIfSignalled();
+  }
+}
+
+bool IsStandardInput(const std::string& path, int fd) {
   struct stat file {
   }, input{};
-  return fstat(fd, &file) == 0 && fstat(kStandardInput, &input) == 0 &&
-         file.st_dev == input.st_dev && file.st_ino == input.st_ino;
+  if (fstat(fd, &file) != 0 || fstat(kStandardInput, &input) != 0 ||
+      file.st_dev != input.st_dev || file.st_ino != input.st_ino)
+    return false;
+  return !S_ISREG(file.st_mode) || path == "/dev/stdin" || path == "/dev/fd/0" ||
+         path == "/proc/self/fd/0";
 }
 
 long Read(int fd, char* into, std::size_t size) {
   for (;;) {
     const ssize_t got = read(fd, into, size);
     if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    EndIfSignalled();
   }
 }
 
@@ -66,10 +124,6 @@ bool RandomBytes(unsigned char* into, std::size_t size) {
 std::string Reason(int error) { return std::strerror(error); }
 
 namespace {
-
-// The terminal's settings before its echo was turned off; read by the signal handler.
-termios g_echoing;
-volatile std::sig_atomic_t g_echoOff = 0;
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Gives the terminal its echo back, then lets the signal end the program as it would have.
@@ -78,6 +132,11 @@ extern "C" void RestoreEchoAndEnd(int signal) {
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+
+// The ending signals that would end the tool at once while the prompt waits, their echo
+// not given back: those left to their default action (the noted ones give it back).
+struct sigaction g_beforePrompt[std::size(kEndingSignals)];
+bool g_restoring[std::size(kEndingSignals)];
 
 }  // namespace
 
@@ -88,7 +147,11 @@ SecretPrompt::SecretPrompt(std::string_view prompt) {
   struct sigaction restoring {};
   restoring.sa_handler = RestoreEchoAndEnd;
   sigemptyset(&restoring.sa_mask);
-  for (const int signal : kEndingSignals) sigaction(signal, &restoring, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    g_restoring[i] = sigaction(kEndingSignals[i], nullptr, &g_beforePrompt[i]) == 0 &&
+                     g_beforePrompt[i].sa_handler == SIG_DFL;
+    if (g_restoring[i]) sigaction(kEndingSignals[i], &restoring, nullptr);
+  }
   g_echoOff = 1;
   if (tcsetattr(kStandardInput, TCSANOW, &silent) != 0) g_echoOff = 0;
   active_ = true;
@@ -101,7 +164,8 @@ SecretPrompt::~SecretPrompt() {
   if (!active_) return;
   if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
   g_echoOff = 0;
-  for (const int signal : kEndingSignals) std::signal(signal, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    if (g_restoring[i]) sigaction(kEndingSignals[i], &g_beforePrompt[i], nullptr);
   if (write(STDERR_FILENO, "\n", 1) < 0) {
     // As above.
   }

@@ -40,11 +40,15 @@ void PrepareStandardStreams() {
   _setmode(kStandardOutput, _O_BINARY);
 }
 
+// Ctrl+C keeps its default action here: the tool ends at once.
+void EndAtWholeLines(void (*)()) {}
+void EndIfSignalled() {}
+
 int OpenForReading(const std::string& path) {
   return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-bool IsStandardInput(int) { return false; }  // no /dev/stdin: "-" names standard input
+bool IsStandardInput(const std::string&, int) { return false; }  // no /dev/stdin: "-" names standard input
 
 long Read(int fd, char* into, std::size_t size) {
   const unsigned chunk = size > 1u << 30 ? 1u << 30 : static_cast<unsigned>(size);

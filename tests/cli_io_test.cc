@@ -483,7 +483,8 @@ TEST_F(CommandLine, ExitStatuses) {
       {"parity -k 0123456789ABCDEE", 1},
       {"parity -k 0123", 1},
       {"parity", 2},
-      {"combine " + kKey1 + " " + kKey1, 0},
+      {"combine " + kKey1 + " 1111111111111111", 0},
+      {"combine " + kKey1 + " " + kKey1, 1},  // equal components: a key of zeros
       {"combine " + kKey1 + " " + kKey2, 1},
       {"combine " + kKey1 + " 0123", 1},
       {"combine " + kKey1, 2},

@@ -37,7 +37,8 @@ TEST_F(CommandLine, ResultsMessagesAndStatuses) {
       {"one command stops, the next completes",
        "--single -k 10316E028C8F3B4A 0123 "
        "0000000000000000",
-       1, "\n82DCBAFBDEAB6602\n", "blockwright-cli: error: Please properly define field Data.\n"},
+       1, "\n82DCBAFBDEAB6602\n",
+       "blockwright-cli: argument 1: error: Please properly define field Data.\n"},
       {"foreign character in the key", "--single -k 10316E028C8F3B4X 0000000000000000", 1, "\n",
        "blockwright-cli: error: Please properly define field Key.\n"},
       {"hex pasted with spaces, colons and 0x",
