@@ -70,10 +70,7 @@ int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::s
 }  // namespace
 
 bool CheckFile::NextLine() {
-  while (lines_.Next(line_, kLineLimit)) {
-    const std::string_view content = Trimmed(line_);
-    if (!content.empty() && content[0] != '#') return true;
-  }
+  if (lines_.NextContent(line_, kLineLimit)) return true;
   fault_ = lines_.Fault();
   return false;
 }

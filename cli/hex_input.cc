@@ -19,7 +19,7 @@ void CleanHexInPlace(std::string& text) {
   std::size_t to = 0;
   for (; from < text.size(); ++from) {
     const char c = text[from];
-    if (c == ' ' || c == ':') continue;
+    if (c == ' ' || c == ':' || c == '-') continue;
     text[to++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   text.resize(to);
@@ -27,11 +27,12 @@ void CleanHexInPlace(std::string& text) {
 
 std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault) {
   std::string line;
-  const bool read = lines.Next(line, kKeyLineLimit);
+  const bool read = lines.NextContent(line, kKeyLineLimit);
   lines.EraseGiven();
   if (read) return line;
   fault = lines.Fault();
-  if (fault.empty()) return std::string();
+  if (fault.empty())
+    fault = lines.LineNumber() == 0 ? "it is empty" : "it holds only blank lines and comments";
   return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 namespace cli {
 
 // The hex digits of `text` as the command line reads them: a leading "0x" (or "0X") and
-// the spaces and colons between digits dropped, letters turned into capitals. Nothing else
+// the spaces, colons and dashes between digits dropped, letters turned into capitals. Nothing else
 // changes, so a foreign character still reaches the checks, which refuse it.
 std::string CleanHex(std::string_view text);
 // The same, in place, without allocating.
@@ -21,9 +21,9 @@ void CleanHexInPlace(std::string& text);
 // separator after each and a leading 0x, with room to spare.
 inline constexpr std::size_t kKeyLineLimit = 256;
 
-// The key text of a key file: its first line, without its line end, and nothing after it
-// is read. None, with `fault` saying why, when that line cannot be read or is longer than
-// kKeyLineLimit; an empty file gives an empty key, which the checks refuse.
+// The key text of a key file: its first line that is neither blank nor a comment, without
+// its line end; nothing after it is read. None, with `fault` saying why, when that line
+// cannot be read or is longer than kKeyLineLimit, or there is none ("it is empty").
 std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault);
 
 }  // namespace cli

@@ -118,8 +118,8 @@ int RunCombine(const Arguments& arguments) {
     for (std::string line;;) {
       // Typed at a terminal, a component is not shown.
       const sys::SecretPrompt prompt("Component " + std::to_string(components.size() + 1) + ": ");
-      if (!in.Next(line, kKeyLineLimit)) break;
-      if (!line.empty()) components.push_back(line);
+      if (!in.NextContent(line, kKeyLineLimit)) break;
+      components.push_back(line);
     }
     if (!in.Fault().empty()) {
       Error("cannot read standard input: " + in.Fault());

@@ -71,6 +71,20 @@ bool LineReader::Fill() {
   return got > 0;
 }
 
+namespace {
+
+// Whether the first four bytes have zeros where `pattern` has '0' and others where it has
+// 'x': without a byte-order mark, ASCII text in UTF-16 has a zero byte beside each
+// character ("x0x0" little-endian), in UTF-32 three.
+bool ZeroPattern(std::string_view start, std::string_view pattern) {
+  if (start.size() < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if ((start[i] == '\0') != (pattern[i] == '0')) return false;
+  return true;
+}
+
+}  // namespace
+
 bool LineReader::CheckEncoding() {
   started_ = true;
   // Four bytes tell the marks apart; a short first line that a person typed is not waited on.
@@ -84,15 +98,22 @@ bool LineReader::CheckEncoding() {
   };
   if (startsWith("\xEF\xBB\xBF")) {
     begin_ += 3;
-  } else if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv)) {
+  } else if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) ||
+             ZeroPattern(start, "x000") || ZeroPattern(start, "000x")) {
     fault_ = "UTF-32 is not supported; save the file as UTF-8";
-  } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") ||
-             (start.size() >= 2 && (start[0] == '\0') != (start[1] == '\0'))) {
-    // With a byte-order mark, or without one: ASCII text in UTF-16 has a zero byte beside
-    // each character.
+  } else if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") || ZeroPattern(start, "x0x0") ||
+             ZeroPattern(start, "0x0x")) {
     fault_ = "UTF-16 is not supported; save the file as UTF-8";
   }
   return fault_.empty();
+}
+
+bool LineReader::NextContent(std::string& line, std::size_t limit) {
+  while (Next(line, limit)) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line[first] != '#') return true;
+  }
+  return false;
 }
 
 bool LineReader::Next(std::string& line, std::size_t limit) {
@@ -105,11 +126,20 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   ++lineNumber_;
   // Room for the line and the CR of a CR LF.
   const std::size_t room = limit == kNoLimit ? kNoLimit : limit + 1;
-  const auto tooLong = [&] {
-    fault_ = "line " + std::to_string(lineNumber_) + " is longer than " + std::to_string(limit) +
-             " characters";
+  const std::string number = std::to_string(lineNumber_);
+  const auto faulty = [&](std::string fault) {
+    fault_ = std::move(fault);
     ended_ = true;
     return false;
+  };
+  // A CR inside a line: the lines end with CR alone (old Mac files), which is no line end
+  // here; said as such rather than as one line that is too long or unfit.
+  const auto crInside = [&] {
+    return faulty("line " + number + " has a CR inside it: lines end with LF or CR LF, not CR alone");
+  };
+  const auto tooLong = [&] {
+    if (line.find('\r') != std::string::npos) return crInside();
+    return faulty("line " + number + " is longer than " + std::to_string(limit) + " characters");
   };
   bool any = false;
   for (;;) {
@@ -134,6 +164,9 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > limit) return tooLong();
+  if (line.find('\r') != std::string::npos) return crInside();
+  if (line.find('\0') != std::string::npos)
+    return faulty("line " + number + " holds a NUL byte: this is no text");
   return true;
 }
 

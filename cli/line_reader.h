@@ -1,8 +1,10 @@
 // Lines of a byte source (a file, standard input, or bytes in memory) read through one
 // buffer. LF or CR LF ends a line; a leading UTF-8 byte-order mark is passed over, as
 // spreadsheet programs write one; a source that starts as UTF-16 or UTF-32 is refused by
-// name. A line longer than the caller's limit is refused rather than held, so that memory
-// stays flat whatever the source, /dev/zero included.
+// name, with or without a byte-order mark. A line longer than the caller's limit is refused
+// rather than held, so that memory stays flat whatever the source, /dev/zero included; so
+// is a line with a NUL byte (no text) or a CR inside it (a file whose lines end with CR
+// alone), each by name.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,10 @@ class LineReader {
   // on a fault: a failed read, a line longer than `limit` characters, a foreign encoding;
   // then Fault() says which, and every later call is false too.
   bool Next(std::string& line, std::size_t limit = kNoLimit);
+  // The next line that is neither blank nor a comment (# first, after any spaces or tabs):
+  // the rule of every reader of a file of things (a key file, components, known-answer
+  // files). A batch's data lines are read with Next: each is one calculation.
+  bool NextContent(std::string& line, std::size_t limit = kNoLimit);
   // Empty after a clean end; else the fault as a person reads it ("Is a directory", "line 3
   // is longer than 256 characters", "UTF-16 is not supported; save the file as UTF-8").
   const std::string& Fault() const { return fault_; }

@@ -141,11 +141,12 @@ int Run(const Arguments& arguments) {
   if (!outcome.bCompleted) return kNotAll;
 
   // The block the engine receives: under CBC encryption the data is first chained to the
-  // IV (all zeros unless given, which leaves it as it is).
+  // IV, all zeros unless given; that step is shown all the same.
   Output& out = Output::Standard();
-  const bool chained = method == calc::kCbc && !iv->empty();
+  const bool chained = method == calc::kCbc;
+  const std::string chain = iv->empty() ? std::string(des::kBlockDigits, '0') : *iv;
   std::string block = data;
-  if (chained && !decrypt) block = *des::XorHex(data, *iv);
+  if (chained && !decrypt) block = *des::XorHex(data, chain);
 
   const int keyCount = calc::KeyCountOf(keyLength);
   Printer printer(material.keyBits, material.preparedKey,
@@ -158,7 +159,7 @@ int Run(const Arguments& arguments) {
   }
   std::string output = result;
   if (chained && decrypt) {
-    output = *des::XorHex(output, *iv);
+    output = *des::XorHex(output, chain);
     out.Line("output XOR IV: " + output);
   }
   out.Line("result " + output);
@@ -169,8 +170,8 @@ int Run(const Arguments& arguments) {
 
 const Command& Trace() {
   static const Command command{
-      {"trace", "one block through the cipher, round by round", "DATA", 1, 1,
-       "trace takes one DATA: a block of 16 hex digits", kCalculationOptions, kCalculationDefaults,
+      {"trace", "one block through the cipher, round by round", "BLOCK", 1, 1,
+       "trace takes one BLOCK of 16 hex digits", kCalculationOptions, kCalculationDefaults,
        "One block of 16 hex digits through the cipher, step by step, each value named as FIPS "
        "46-3 names it: each key through PC-1 to C0 and D0, then Cn, Dn and Kn for every "
        "round; each pass's input, IP with L0 and R0, L and R after every round, the "

@@ -34,6 +34,8 @@ expect "--digits" $cli kcv --di
 expect "--iv" $cli trace --i
 expect "--single" $cli --si
 expect "--digits" $cli --di                         # before the command: any command's
+expect "" $cli 0000000000000000 --di               # after data, the calculation's own only
+expect "--single" $cli -k 0123456789ABCDEF 0000000000000000 --si
 expect "" $cli kcv --cb
 expect "vectors.tsv" $cli check v
 expect "vectors.tsv" $cli --cbc check v
