@@ -138,7 +138,6 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
     return faulty("line " + number + " has a CR inside it: lines end with LF or CR LF, not CR alone");
   };
   const auto tooLong = [&] {
-    if (line.find('\r') != std::string::npos) return crInside();
     return faulty("line " + number + " is longer than " + std::to_string(limit) + " characters");
   };
   bool any = false;
@@ -147,6 +146,13 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
     const std::size_t available = end_ - begin_;
     const char* end = static_cast<const char*>(std::memchr(from, '\n', available));
     const std::size_t take = end != nullptr ? static_cast<std::size_t>(end - from) : available;
+    // A CR with more of the line after it, whatever the reads cut: in this piece, or ending
+    // the last one.
+    const std::string_view piece(from, take);
+    const std::size_t cr = piece.find('\r');
+    if ((cr != std::string_view::npos && cr + 1 < piece.size()) ||
+        (!piece.empty() && !line.empty() && line.back() == '\r'))
+      return crInside();
     if (take > room - line.size()) return tooLong();
     line.append(from, take);
     any = any || available > 0;

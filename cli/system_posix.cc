@@ -31,14 +31,33 @@ volatile std::sig_atomic_t g_echoOff = 0;
 // The ending signal that came, 0 for none, and what runs before the tool ends by it.
 volatile std::sig_atomic_t g_signal = 0;
 void (*g_atEnd)() = nullptr;
+// Set while the tool waits for input: nothing is half written then, and a signal ends it
+// at once (a signal noted just before the wait would otherwise go unheard until input came).
+volatile std::sig_atomic_t g_waiting = 0;
 constexpr int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Notes the signal; a read it interrupts returns EINTR, and the reader ends the tool. The
-// echo comes back at once: a prompt for a secret may be waiting.
+// Notes the signal, to end the tool at its next whole line; while it waits for input, ends
+// it now. The echo comes back at once: a prompt for a secret may be waiting.
 extern "C" void NoteSignal(int signal) {
   if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
   g_echoOff = 0;
   g_signal = signal;
+  if (g_waiting) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);  // delivered as the handler returns
+  }
+}
+
+// Runs `wait` (a read, an open that may block) as a wait for input.
+template <class Wait>
+auto AsWaiting(Wait wait) {
+  g_waiting = 1;
+  EndIfSignalled();  // a signal that came before the wait
+  const auto result = wait();
+  const int error = errno;
+  g_waiting = 0;
+  errno = error;
+  return result;
 }
 
 }  // namespace
@@ -60,6 +79,7 @@ void EndIfSignalled() {
   const int signal = g_signal;
   if (signal == 0) return;
   g_signal = 0;
+  g_waiting = 0;
   if (g_atEnd != nullptr) g_atEnd();
   if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
   std::signal(signal, SIG_DFL);
@@ -72,9 +92,8 @@ void EndIfSignalled() {
 
 int OpenForReading(const std::string& path) {
   for (;;) {  // a FIFO's open waits for its writer
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = AsWaiting([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd >= 0 || errno != EINTR) return fd;
-    EndIfSignalled();
   }
 }
 
@@ -90,9 +109,12 @@ bool IsStandardInput(const std::string& path, int fd) {
 
 long Read(int fd, char* into, std::size_t size) {
   for (;;) {
-    const ssize_t got = read(fd, into, size);
+    // A regular file's read ends at once; a pipe's or a terminal's waits for its writer.
+    struct stat file {};
+    const bool regular = fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+    const ssize_t got =
+        regular ? read(fd, into, size) : AsWaiting([&] { return read(fd, into, size); });
     if (got >= 0 || errno != EINTR) return static_cast<long>(got);
-    EndIfSignalled();
   }
 }
 

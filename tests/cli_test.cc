@@ -135,8 +135,8 @@ TEST_F(CommandLine, KeyFromAFile) {
   EXPECT_EQ(run.out, "A826FD8CE53B855F\n");
 
   run = Cli("--triple --key-file '" + File("empty", "") + "' 5468652071756663");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "blockwright-cli: error: Please properly define field Key.\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the key file: it is empty\n");
 
   run = Cli("--triple --key-file '" + dir_ + "/missing' 5468652071756663");
   EXPECT_EQ(run.status, 2);

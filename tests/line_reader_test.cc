@@ -36,7 +36,10 @@ TEST(LineReader, LinesAtEveryBufferSize) {
       {"one line without an end", "abc", unlimited, {"abc"}, ""},
       {"LF and CR LF", "ab\r\ncd\nef\r\n", unlimited, {"ab", "cd", "ef"}, ""},
       {"blank lines kept", "\n\nx\n\n", unlimited, {"", "", "x", ""}, ""},
-      {"a lone CR inside a line", "a\rb\n", unlimited, {"a\rb"}, ""},
+      {"a lone CR inside a line", "a\rb\n", unlimited, {},
+       "line 1 has a CR inside it: lines end with LF or CR LF, not CR alone"},
+      {"a NUL byte", std::string("a\nb\0\n", 5), unlimited, {"a"},
+       "line 2 holds a NUL byte: this is no text"},
       {"a Ctrl-Z byte is data", "a\x1A" "b\nc\n", unlimited, {"a\x1A" "b", "c"}, ""},
       {"UTF-8 mark passed over", "\xEF\xBB\xBFkey\nrow\n", unlimited, {"key", "row"}, ""},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", unlimited, {}, ""},
@@ -49,10 +52,13 @@ TEST(LineReader, LinesAtEveryBufferSize) {
        "UTF-16 is not supported; save the file as UTF-8"},
       {"UTF-32 LE", std::string("\xFF\xFE\0\0k\0\0\0", 8), unlimited, {},
        "UTF-32 is not supported; save the file as UTF-8"},
+      {"UTF-32 without a mark", std::string("k\0\0\0e\0\0\0", 8), unlimited, {},
+       "UTF-32 is not supported; save the file as UTF-8"},
       {"at the limit", "12345\r\n123\n", 5, {"12345", "123"}, ""},
       {"past the limit", "123\n123456\nnever\n", 5, {"123"}, "line 2 is longer than 5 characters"},
       {"past the limit without an end", "123456", 5, {}, "line 1 is longer than 5 characters"},
-      {"a CR past the limit", "12345\r6\n", 5, {}, "line 1 is longer than 5 characters"},
+      {"a CR past the limit", "12345\r6\n", 5, {},
+       "line 1 has a CR inside it: lines end with LF or CR LF, not CR alone"},
       // clang-format on
   };
   for (const auto& c : cases) {
