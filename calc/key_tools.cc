@@ -91,7 +91,8 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
   for (std::size_t k = 0; k < count; ++k)
     keys.push_back(WithOddParity(key.substr(k * kBlock, kBlock)));
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    const std::string name = "K" + std::to_string(k + 1);
+    std::string name = "K";  // appended, not "K" + ...: g++ 12 warns of that (-Wrestrict)
+    name += std::to_string(k + 1);
     if (Among(keys[k], kWeakKeys)) found.push_back(name + " is a weak DES key (FIPS 74)");
     if (Among(keys[k], kSemiWeakKeys)) found.push_back(name + " is a semi-weak DES key (FIPS 74)");
   }

@@ -15,8 +15,10 @@ void Say(std::string_view kind, std::string_view text, std::string_view where) {
   // The results before the message go out first: on a terminal, or with both streams to one
   // file, the message sits where it belongs among them.
   Output::Standard().Flush();
-  // Nowhere is left to report a failed write of standard error.
+  // Nowhere is left to report a failed write of standard error. Flushed at once: the C
+  // library of Windows buffers standard error that goes to a file.
   std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
