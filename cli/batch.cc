@@ -6,15 +6,20 @@
 
 namespace cli {
 
+std::string Place::Name() const {
+  if (line > 0) return "line " + std::to_string(line);
+  if (arguments > 1) return "argument " + std::to_string(argument);
+  return "";
+}
+
 int ForEachData(const std::vector<std::string>& operands,
-                const std::function<bool(std::string& data, const std::string& where)>& one) {
+                const std::function<bool(std::string& data, const Place& where)>& one) {
   Output& out = Output::Standard();
   bool all = true;
   if (!operands.empty()) {
     for (std::size_t i = 0; i < operands.size(); ++i) {
       std::string data = operands[i];
-      // One argument needs no name; of several, each message names its own.
-      all = one(data, operands.size() > 1 ? "argument " + std::to_string(i + 1) : "") && all;
+      all = one(data, Place{i + 1, operands.size(), 0}) && all;
       if (out.Failed()) return kUsage;
     }
     return all ? kSuccess : kNotAll;
@@ -24,7 +29,7 @@ int ForEachData(const std::vector<std::string>& operands,
   for (;;) {
     if (!in.Waiting() && !out.Flush()) return kUsage;
     if (!in.Next(line, kDataLineLimit)) break;
-    all = one(line, "line " + std::to_string(in.LineNumber())) && all;
+    all = one(line, Place{0, 0, in.LineNumber()}) && all;
     if (out.Failed()) return kUsage;
   }
   if (!in.Fault().empty()) {

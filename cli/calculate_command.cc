@@ -30,12 +30,12 @@ class Calculator {
 
   // One calculation; `where` names its argument or line of standard input. Cleans `data`
   // in place.
-  bool RunOne(std::string& data, const std::string& where) {
+  bool RunOne(std::string& data, const Place& where) {
     CleanHexInPlace(data);
     const calc::CalcOutcome outcome =
         calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
     if (!outcome.messages.empty())
-      reporter_.Report(outcome, where);
+      reporter_.Report(outcome, where.Name());
     Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }
@@ -52,7 +52,7 @@ int Run(const Arguments& arguments) {
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
   Calculator calculator(arguments, std::move(*key), *iv);
-  return ForEachData(arguments.operands, [&calculator](std::string& data, const std::string& where) {
+  return ForEachData(arguments.operands, [&calculator](std::string& data, const Place& where) {
     return calculator.RunOne(data, where);
   });
 }

@@ -3,6 +3,23 @@
 #include <algorithm>
 
 namespace cli {
+namespace {
+
+// For each byte: its capital, and 0 for a separator between digits, 1 for anything else.
+struct Characters {
+  char capital[256];
+  unsigned char kept[256];
+};
+constexpr Characters kCharacters = [] {
+  Characters table{};
+  for (int c = 0; c < 256; ++c) {
+    table.capital[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    table.kept[c] = c == ' ' || c == ':' || c == '-' ? 0 : 1;
+  }
+  return table;
+}();
+
+}  // namespace
 
 std::string CleanHex(std::string_view text) {
   std::string digits(text);
@@ -16,11 +33,15 @@ void CleanHexInPlace(std::string& text) {
       (text[from + 1] == 'x' || text[from + 1] == 'X')) {
     from += 2;
   }
+  // Without a branch on the characters: each is written, in capitals, and kept by moving
+  // on past it unless it is a separator. A branch on random hex digits mispredicts often.
+  char* const data = text.data();
+  const std::size_t size = text.size();
   std::size_t to = 0;
-  for (; from < text.size(); ++from) {
-    const char c = text[from];
-    if (c == ' ' || c == ':' || c == '-') continue;
-    text[to++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  for (; from < size; ++from) {
+    const unsigned char c = static_cast<unsigned char>(data[from]);
+    data[to] = kCharacters.capital[c];
+    to += kCharacters.kept[c];
   }
   text.resize(to);
 }

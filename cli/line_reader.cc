@@ -126,7 +126,7 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   ++lineNumber_;
   // Room for the line and the CR of a CR LF.
   const std::size_t room = limit == kNoLimit ? kNoLimit : limit + 1;
-  const std::string number = std::to_string(lineNumber_);
+  const auto number = [this] { return std::to_string(lineNumber_); };  // for a fault only
   const auto faulty = [&](std::string fault) {
     fault_ = std::move(fault);
     ended_ = true;
@@ -135,10 +135,11 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   // A CR inside a line: the lines end with CR alone (old Mac files), which is no line end
   // here; said as such rather than as one line that is too long or unfit.
   const auto crInside = [&] {
-    return faulty("line " + number + " has a CR inside it: lines end with LF or CR LF, not CR alone");
+    return faulty("line " + number() +
+                  " has a CR inside it: lines end with LF or CR LF, not CR alone");
   };
   const auto tooLong = [&] {
-    return faulty("line " + number + " is longer than " + std::to_string(limit) + " characters");
+    return faulty("line " + number() + " is longer than " + std::to_string(limit) + " characters");
   };
   bool any = false;
   for (;;) {
@@ -172,7 +173,7 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   if (line.size() > limit) return tooLong();
   if (line.find('\r') != std::string::npos) return crInside();
   if (line.find('\0') != std::string::npos)
-    return faulty("line " + number + " holds a NUL byte: this is no text");
+    return faulty("line " + number() + " holds a NUL byte: this is no text");
   return true;
 }
 

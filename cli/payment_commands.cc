@@ -33,11 +33,11 @@ int RunMac(const Arguments& arguments) {
   if (!key || !iv) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
   Reporter reporter;
-  return ForEachData(arguments.operands, [&](std::string& data, const std::string& where) {
+  return ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
     CleanHexInPlace(data);
     const calc::CalcOutcome mac = calc::Mac(data, *key, keyLength, static_cast<int>(*algorithm),
                                             static_cast<int>(*padding), *digits, *iv);
-    if (!mac.messages.empty()) reporter.Report(mac, where);
+    if (!mac.messages.empty()) reporter.Report(mac, where.Name());
     Output::Standard().Line(mac.strResult);
     return mac.bCompleted;
   });
