@@ -17,7 +17,9 @@ bool IsDecimal(std::string_view text) {
 
 bool IsAToF(char c) { return c >= 'A' && c <= 'F'; }
 
-bool UsesPan(int format) { return format != 1; }
+bool UsesPan(int format) { return format == 0 || format == 3; }
+// Formats 0 and 2 fill with F; 1 and 3 with the caller's fill.
+bool FillsWithF(int format) { return format == 0 || format == 2; }
 
 // 0000 and the 12 rightmost digits of a checked PAN without its check digit.
 std::string PanField(std::string_view pan) {
@@ -48,7 +50,7 @@ CalcOutcome UnderKey(std::string block, int action, std::string_view key, int ke
 
 }  // namespace
 
-bool IsPinBlockFormat(int format) { return format == 0 || format == 1 || format == 3; }
+bool IsPinBlockFormat(int format) { return format >= 0 && format <= 3; }
 
 std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
 
@@ -59,7 +61,7 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
     return Stopped(kBadPinText);
   if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
   std::string field = std::to_string(format) + "0123456789ABC"[pin.size()] + std::string(pin);
-  if (format == 0) {
+  if (FillsWithF(format)) {
     field.append(FillDigits(pin.size()), 'F');
   } else {
     const bool fits = fill.size() == FillDigits(pin.size()) &&
@@ -98,8 +100,8 @@ CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int forma
   if (!IsDecimal(pin.substr(0, 2))) return fault(kPinDigitText);
   if (!IsDecimal(pin.substr(2))) return fault(UsesPan(format) ? kPanMismatchText : kPinDigitText);
   const std::string_view fillDigits = std::string_view(field).substr(2 + pin.size());
-  const bool fillFits = format == 0   ? std::all_of(fillDigits.begin(), fillDigits.end(),
-                                                    [](char c) { return c == 'F'; })
+  const bool fillFits = FillsWithF(format) ? std::all_of(fillDigits.begin(), fillDigits.end(),
+                                                         [](char c) { return c == 'F'; })
                         : format == 3 ? std::all_of(fillDigits.begin(), fillDigits.end(), IsAToF)
                                       : true;
   if (!fillFits) return fault(kFillFaultText);

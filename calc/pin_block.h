@@ -1,11 +1,12 @@
-// PIN blocks of ISO 9564-1, formats 0, 1 and 3, in the clear or encrypted (ECB, one block)
+// PIN blocks of ISO 9564-1, formats 0 to 3, in the clear or encrypted (ECB, one block)
 // under a key as Calculate uses it. Window-free, like Calculate; it never throws, and no
 // message holds a digit of the PIN.
 //
 // The PIN field is the control field (the format), the PIN's length N, its N digits and a
-// fill to 16 digits: F in format 0, the caller's fill (any hex digit, a transaction's own)
-// in format 1, A-F in format 3. Formats 0 and 3 are that field XOR the PAN field: 0000,
-// then the 12 rightmost digits of the PAN without its check digit.
+// fill to 16 digits: F in formats 0 and 2, the caller's fill (any hex digit, a
+// transaction's own) in format 1, A-F in format 3. Formats 0 and 3 are that field XOR the
+// PAN field: 0000, then the 12 rightmost digits of the PAN without its check digit; format
+// 1 holds no PAN, nor does format 2, the chip card's own for a PIN it checks offline.
 #pragma once
 
 #include <cstddef>
@@ -40,15 +41,15 @@ inline constexpr std::string_view kPanMismatchText =
 inline constexpr std::string_view kFillFaultText =
     "The block's fill is not its format's for this PAN: another PAN, or a wrong key?\t";
 
-// True for the formats made and read here: 0, 1 and 3.
+// True for the formats made and read here: 0, 1, 2 and 3.
 bool IsPinBlockFormat(int format);
 
 // How many fill digits a block of a PIN of `pinDigits` digits holds: 14 - pinDigits.
 std::size_t FillDigits(std::size_t pinDigits);
 
 // The PIN block of `pin` (4-12 decimal digits) in `format`; `pan` (13-19 decimal digits)
-// for formats 0 and 3, not looked at for 1; `fill` (FillDigits digits, A-F for format 3)
-// for formats 1 and 3, not looked at for 0. With a `key`, the block is encrypted under it
+// for formats 0 and 3, not looked at for 1 and 2; `fill` (FillDigits digits, A-F for
+// format 3) for formats 1 and 3, not looked at for 0 and 2. With a `key`, the block is encrypted under it
 // with Calculate's checks and messages under `keyLength`; with none it is in the clear.
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
                          std::string_view fill, std::string_view key = {}, int keyLength = 0);

@@ -1,14 +1,20 @@
-// The MACs of ISO/IEC 9797-1 and the PIN blocks of ISO 9564-1: the published examples of
-// tests/data, the same constructions built from OpenSSL's single DES, and PIN blocks made
-// and read back in every format, and refused when they are malformed.
+// The MACs of ISO/IEC 9797-1, the PIN blocks of ISO 9564-1, the DUKPT keys of ANSI X9.24-1
+// and the card's verification values: the published examples of tests/data, the same
+// constructions built from OpenSSL's single DES, PIN blocks made and read back in every
+// format, and every input refused by its fault when it is malformed.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <gtest/gtest.h>
 #include <openssl/des.h>
 
+#include <bit>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "calc/card_values.h"
+#include "calc/dukpt.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "calc/selections.h"
@@ -142,7 +148,7 @@ TEST(Mac, RefusesWhatItCannotUse) {
 
 TEST(PinBlock, PublishedExamples) {
   const auto rows = testdata::ReadRows("pin_blocks.tsv");
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   for (const auto& row : rows) {
     const int format = std::stoi(row[1]);
     const std::string key = row[4] == "-" ? "" : row[4];
@@ -167,7 +173,7 @@ TEST(PinBlock, MadeThenReadGivesThePinBack) {
     return text;
   };
   for (int i = 0; i < 3000; ++i) {
-    const int format = std::array{0, 1, 3}[i % 3];
+    const int format = i % 4;
     const std::string pin = digits(4 + random() % 9, "0123456789", 10);
     const std::string pan = digits(13 + random() % 7, "0123456789", 10);
     const std::size_t fillSize = calc::FillDigits(pin.size());
@@ -225,13 +231,301 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
       {"PAN of 20 digits", "1234", "41111111111111111111", "", 0, calc::kBadPanText},
       {"format 3, fill with a digit", "1234", pan, "ABCDEFABC1", 3, calc::kBadFillText},
       {"format 1, fill one short", "1234", "", "ABCDEF012", 1, calc::kBadFillText},
-      {"format 2", "1234", pan, "", 2, calc::kBadPinFormatText},
+      {"format 4", "1234", pan, "", 4, calc::kBadPinFormatText},
   };
   for (const auto& c : unmade) {
     const calc::CalcOutcome made = calc::MakePinBlock(c.pin, c.pan, c.format, c.fill);
     EXPECT_FALSE(made.bCompleted) << c.name;
     ASSERT_EQ(made.messages.size(), 1u) << c.name;
     EXPECT_EQ(made.messages[0].strText, c.fault) << c.name;
+  }
+}
+
+// One block of 16 digits through OpenSSL's single DES under a 16-digit key.
+std::string DesBlock(const std::string& keyHex, const std::string& blockHex, int direction) {
+  Bytes key = FromHex(keyHex);
+  Bytes block = FromHex(blockHex);
+  DES_key_schedule schedule;
+  DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key.data()), &schedule);
+  DES_cblock out;
+  DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(block.data()), &out, &schedule, direction);
+  return ToHex(out, 8);
+}
+// The same under a double-length key, as E(K1, D(K2, E(K1, .))).
+std::string Ede2Block(const std::string& key, const std::string& block) {
+  const std::string k1 = key.substr(0, 16), k2 = key.substr(16, 16);
+  return DesBlock(k1, DesBlock(k2, DesBlock(k1, block, DES_ENCRYPT), DES_DECRYPT), DES_ENCRYPT);
+}
+std::string Xor(const std::string& a, const std::string& b) { return *des::XorHex(a, b); }
+
+// TDES DUKPT on OpenSSL's DES, as X9.24-1 Annex A writes it: the initial key, then for each
+// one-bit of the counter from the highest the non-reversible step, and the variants.
+std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc::DukptUse use) {
+  const std::uint64_t low = std::stoull(ksn.substr(4), nullptr, 16);
+  const std::uint64_t counter = low & 0x1FFFFF;
+  char cleared[17];
+  std::snprintf(cleared, sizeof cleared, "%016llX",
+                static_cast<unsigned long long>(low & ~std::uint64_t{0x1FFFFF}));
+  const std::string left8 = (ksn.substr(0, 4) + cleared).substr(0, 16);
+  std::string key = Ede2Block(bdk, left8) +
+                    Ede2Block(Xor(bdk, "C0C0C0C000000000C0C0C0C000000000"), left8);
+  if (use == calc::DukptUse::kInitial) return key;
+  std::uint64_t reg = low & ~std::uint64_t{0x1FFFFF};
+  for (std::uint64_t bit = 1 << 20; bit != 0; bit >>= 1) {
+    if (!(counter & bit)) continue;
+    reg |= bit;
+    char r[17];
+    std::snprintf(r, sizeof r, "%016llX", static_cast<unsigned long long>(reg));
+    const std::string left = key.substr(0, 16), right = key.substr(16);
+    const std::string newRight = Xor(DesBlock(left, Xor(right, r), DES_ENCRYPT), right);
+    const std::string ml = Xor(left, "C0C0C0C000000000"), mr = Xor(right, "C0C0C0C000000000");
+    key = Xor(DesBlock(ml, Xor(mr, r), DES_ENCRYPT), mr) + newRight;
+  }
+  const auto data = [](const std::string& variant) {
+    return Ede2Block(variant, variant.substr(0, 16)) + Ede2Block(variant, variant.substr(16));
+  };
+  switch (use) {
+    case calc::DukptUse::kPin: return Xor(key, "00000000000000FF00000000000000FF");
+    case calc::DukptUse::kMacRequest: return Xor(key, "000000000000FF00000000000000FF00");
+    case calc::DukptUse::kMacResponse: return Xor(key, "00000000FF00000000000000FF000000");
+    case calc::DukptUse::kDataRequest: return data(Xor(key, "0000000000FF00000000000000FF0000"));
+    case calc::DukptUse::kDataResponse: return data(Xor(key, "000000FF00000000000000FF00000000"));
+    default: return key;
+  }
+}
+
+constexpr std::string_view kDukptBdk = "0123456789ABCDEFFEDCBA9876543210";
+constexpr std::string_view kDukptIpek = "6AC292FAA1315B4D858AB3A3D7D5933A";
+
+// X9.24-1 Annex A: each KSN's key, from the BDK and from the initial key, and what the
+// annex does with its variants: the PIN block of PIN 1234 and PAN 4012345678909, the
+// retail MACs (ANSI X9.19) and the CBC encryption (zero IV) of "4012345678909D987" with
+// zeros to whole blocks.
+TEST(Dukpt, PublishedSequence) {
+  const auto rows = testdata::ReadRows("dukpt.tsv");
+  ASSERT_EQ(rows.size(), 6u);
+  const std::string message = "3430313233343536373839303944393837";  // 4012345678909D987
+  const auto key = [](std::string_view from, bool initial, const std::string& ksn,
+                      calc::DukptUse use) {
+    const calc::CalcOutcome derived = calc::DukptKey(from, initial, ksn, use);
+    EXPECT_TRUE(derived.bCompleted) << ksn;
+    return derived.strResult;
+  };
+  for (const auto& row : rows) {
+    const std::string& ksn = row[1];
+    EXPECT_EQ(key(kDukptBdk, false, ksn, calc::DukptUse::kTransaction), row[2]) << row[0];
+    EXPECT_EQ(key(kDukptIpek, true, ksn, calc::DukptUse::kTransaction), row[2]) << row[0];
+    if (row[3] == "-") continue;
+    const std::string pinKey = key(kDukptBdk, false, ksn, calc::DukptUse::kPin);
+    EXPECT_EQ(calc::MakePinBlock("1234", "4012345678909", 0, "", pinKey, calc::kDouble).strResult,
+              row[3])
+        << row[0];
+    for (const auto& [use, mac] : {std::pair{calc::DukptUse::kMacRequest, row[4]},
+                                   std::pair{calc::DukptUse::kMacResponse, row[5]}}) {
+      EXPECT_EQ(calc::Mac(message, key(kDukptBdk, false, ksn, use), calc::kDouble, 3, 1, 16)
+                    .strResult,
+                mac)
+          << row[0];
+    }
+    for (const auto& [use, data] : {std::pair{calc::DukptUse::kDataRequest, row[6]},
+                                    std::pair{calc::DukptUse::kDataResponse, row[7]}}) {
+      calc::KeyBuffers material;
+      EXPECT_EQ(calc::Calculate(message + std::string(14, '0'), key(kDukptBdk, false, ksn, use),
+                                calc::kEncrypt, calc::kDouble, calc::kCbc, material.View())
+                    .strResult,
+                data)
+          << row[0];
+    }
+  }
+  const std::map<std::string, calc::DukptUse> uses = {
+      {"initial", calc::DukptUse::kInitial},          {"pin", calc::DukptUse::kPin},
+      {"mac-request", calc::DukptUse::kMacRequest},   {"mac-response", calc::DukptUse::kMacResponse},
+      {"data-request", calc::DukptUse::kDataRequest}, {"data-response", calc::DukptUse::kDataResponse}};
+  for (const auto& row : testdata::ReadRows("dukpt_keys.tsv"))
+    EXPECT_EQ(key(kDukptBdk, false, row[1], uses.at(row[2])), row[3]) << row[0];
+}
+
+// A KSN whose counter has `ones` one-bits (1 to 10) at random places, under a random
+// device number.
+std::string RandomKsn(std::mt19937_64& random, int ones) {
+  std::uint64_t counter = 0;
+  while (std::popcount(counter) < ones) counter |= std::uint64_t{1} << (random() % 21);
+  const std::uint64_t low = (random() & ~std::uint64_t{0x1FFFFF}) | counter;
+  char text[21];
+  std::snprintf(text, sizeof text, "%04X%016llX", static_cast<unsigned>(random() & 0xFFFF),
+                static_cast<unsigned long long>(low));
+  return text;
+}
+
+TEST(Dukpt, EqualsTheConstructionOnOpenSsl) {
+  std::mt19937_64 random(924);
+  const calc::DukptUse uses[] = {calc::DukptUse::kInitial,     calc::DukptUse::kTransaction,
+                                 calc::DukptUse::kPin,         calc::DukptUse::kMacRequest,
+                                 calc::DukptUse::kMacResponse, calc::DukptUse::kDataRequest,
+                                 calc::DukptUse::kDataResponse};
+  for (int i = 0; i < 1000; ++i) {
+    const std::string bdk = testdata::RandomHex(random, 32);
+    const std::string ksn = RandomKsn(random, 1 + i % 10);
+    const calc::DukptUse use = uses[i % 7];
+    const calc::CalcOutcome derived = calc::DukptKey(bdk, false, ksn, use);
+    ASSERT_TRUE(derived.bCompleted) << bdk << " " << ksn;
+    ASSERT_EQ(derived.strResult, ReferenceDukpt(bdk, ksn, use)) << bdk << " " << ksn << " " << i;
+    const std::string ipek = ReferenceDukpt(bdk, ksn, calc::DukptUse::kInitial);
+    ASSERT_EQ(calc::DukptKey(ipek, true, ksn, use).strResult, derived.strResult) << ksn;
+  }
+}
+
+TEST(Dukpt, RefusesWhatTheStandardRefuses) {
+  const std::string bdk(kDukptBdk);
+  struct Case {
+    const char* name;
+    std::string key, ksn;
+    calc::DukptUse use;
+    std::string_view fault;
+  } const cases[] = {
+      {"a KSN of 19 digits", bdk, "FFFF9876543210E0001", calc::DukptUse::kTransaction,
+       calc::kBadKsnText},
+      {"a KSN of 21 digits", bdk, "FFFF9876543210E000011", calc::DukptUse::kTransaction,
+       calc::kBadKsnText},
+      {"a KSN with a letter", bdk, "FFFF9876543210E0000G", calc::DukptUse::kTransaction,
+       calc::kBadKsnText},
+      {"a counter of 11 one-bits", bdk, "FFFF9876543210E007FF", calc::DukptUse::kPin,
+       calc::kCounterOnesText},
+      {"a counter of 0 for a transaction key", bdk, "FFFF9876543210E00000",
+       calc::DukptUse::kTransaction, calc::kZeroCounterText},
+      {"a single-length key", bdk.substr(0, 16), "FFFF9876543210E00001",
+       calc::DukptUse::kTransaction, calc::kBadDukptKeyText},
+      {"a triple-length key", bdk + bdk.substr(0, 16), "FFFF9876543210E00001",
+       calc::DukptUse::kTransaction, calc::kBadDukptKeyText},
+  };
+  for (const auto& c : cases) {
+    const calc::CalcOutcome derived = calc::DukptKey(c.key, false, c.ksn, c.use);
+    EXPECT_FALSE(derived.bCompleted) << c.name;
+    ASSERT_EQ(derived.messages.size(), 1u) << c.name;
+    EXPECT_EQ(derived.messages[0].strText, c.fault) << c.name;
+  }
+  // Ten one-bits are the most a device uses, and allowed; the initial key needs no counter.
+  EXPECT_TRUE(calc::DukptKey(bdk, false, "FFFF9876543210E003FF", calc::DukptUse::kPin).bCompleted);
+  EXPECT_TRUE(calc::DukptKey(bdk, false, "FFFF9876543210E00000", calc::DukptUse::kInitial).bCompleted);
+}
+
+// The schemes' decimalisation on OpenSSL's result: the decimal digits, then the others
+// less 10.
+std::string ReferenceDecimalised(const std::string& block, std::size_t count) {
+  std::string digits;
+  for (const char c : block) if (c <= '9') digits += c;
+  for (const char c : block) if (c > '9') digits += static_cast<char>(c - 'A' + '0');
+  return digits.substr(0, count);
+}
+std::string ReferenceCvv(const std::string& key, const std::string& pan, const std::string& expiry,
+                         const std::string& code) {
+  std::string data = pan + expiry + code;
+  data.resize(32, '0');
+  const std::string first = DesBlock(key.substr(0, 16), data.substr(0, 16), DES_ENCRYPT);
+  return ReferenceDecimalised(Ede2Block(key, Xor(first, data.substr(16))), 3);
+}
+std::string ReferencePvv(const std::string& key, const std::string& pan, const std::string& pvki,
+                         const std::string& pin) {
+  const std::string tsp = pan.substr(pan.size() - 12, 11) + pvki + pin.substr(0, 4);
+  return ReferenceDecimalised(Ede2Block(key, tsp), 4);
+}
+std::string ReferenceNaturalPin(const std::string& key, const std::string& validation,
+                                const std::string& table, std::size_t length) {
+  const std::string block =
+      key.size() == 16 ? DesBlock(key, validation, DES_ENCRYPT) : Ede2Block(key, validation);
+  std::string natural;
+  for (std::size_t i = 0; i < length; ++i) natural += table[des::DigitValue(block[i])];
+  return natural;
+}
+
+TEST(CardValues, PublishedExamples) {
+  const auto rows = testdata::ReadRows("card_values.tsv");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    const std::string first = row[4].substr(0, row[4].find(':'));
+    const std::string second = row[4].substr(row[4].find(':') + 1);
+    const calc::CalcOutcome value =
+        row[1] == "cvv" ? calc::CardVerificationValue(row[2], row[3], first, second)
+                        : calc::PinVerificationValue(row[2], row[3], first, second);
+    ASSERT_TRUE(value.bCompleted) << row[0];
+    EXPECT_EQ(value.strResult, row[5]) << row[0];
+  }
+}
+
+// 1,000 random cases of each against the same construction on OpenSSL's DES: random keys,
+// PANs, expiry dates, service codes, PINs and decimalisation tables.
+TEST(CardValues, EqualTheConstructionsOnOpenSsl) {
+  std::mt19937_64 random(3624);
+  const auto digits = [&](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = testdata::RandomHex(random, 32);
+    const std::string pan = digits(12 + random() % 8);
+    const std::string expiry = digits(4), code = digits(3), pvki = digits(1);
+    const std::string pin = digits(4 + random() % 9);
+    ASSERT_EQ(calc::CardVerificationValue(key, pan, expiry, code).strResult,
+              ReferenceCvv(key, pan, expiry, code))
+        << key << " " << pan;
+    ASSERT_EQ(calc::PinVerificationValue(key, pan, pvki, pin).strResult,
+              ReferencePvv(key, pan, pvki, pin))
+        << key << " " << pan;
+    const std::string pvk = testdata::RandomHex(random, 16 * (1 + random() % 2));
+    const std::string table = digits(16);
+    const std::string validation =
+        calc::ValidationData(pan, "0123456789ABCDEF"[random() % 16]);
+    const std::string natural = ReferenceNaturalPin(pvk, validation, table, pin.size());
+    ASSERT_EQ(calc::NaturalPin(pvk, validation, table, pin.size()).strResult, natural);
+    const calc::CalcOutcome offset = calc::PinOffset(pvk, validation, table, pin);
+    ASSERT_TRUE(offset.bCompleted);
+    for (std::size_t d = 0; d < pin.size(); ++d)
+      ASSERT_EQ((natural[d] - '0' + offset.strResult[d] - '0') % 10, pin[d] - '0') << pin;
+    ASSERT_EQ(calc::PinFromOffset(pvk, validation, table, offset.strResult).strResult, pin);
+  }
+}
+
+TEST(CardValues, RefusedByTheirFault) {
+  const std::string key = "0123456789ABCDEFFEDCBA9876543210", pan = "1234567890123456";
+  const std::string validation = calc::ValidationData(pan, 'F');
+  const std::string table(calc::kDefaultDecimalisation);
+  struct Case {
+    const char* name;
+    calc::CalcOutcome outcome;
+    std::string_view fault;
+  } const cases[] = {
+      {"CVV, a single-length key", calc::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"),
+       calc::kBadValueKeyText},
+      {"CVV, a PAN of 11 digits", calc::CardVerificationValue(key, "12345678901", "9912", "220"),
+       calc::kBadCardPanText},
+      {"CVV, a PAN with a letter", calc::CardVerificationValue(key, "123456789012345A", "9912", "220"),
+       calc::kBadCardPanText},
+      {"CVV, an expiry of 3 digits", calc::CardVerificationValue(key, pan, "912", "220"),
+       calc::kBadExpiryText},
+      {"CVV, a service code of 4 digits", calc::CardVerificationValue(key, pan, "9912", "2201"),
+       calc::kBadServiceCodeText},
+      {"PVV, a PVKI of 2 digits", calc::PinVerificationValue(key, pan, "12", "4524"),
+       calc::kBadPvkiText},
+      {"PVV, a PIN of 3 digits", calc::PinVerificationValue(key, pan, "3", "452"), calc::kBadPinText},
+      {"IBM 3624, a key of 20 digits", calc::NaturalPin(key.substr(0, 20), validation, table, 4),
+       calc::kBadPvkText},
+      {"IBM 3624, a table with a letter",
+       calc::NaturalPin(key, validation, "012345678901234A", 4), calc::kBadTableText},
+      {"IBM 3624, a table of 15 digits", calc::NaturalPin(key, validation, "012345678901234", 4),
+       calc::kBadTableText},
+      {"IBM 3624, validation data of 15 digits", calc::NaturalPin(key, validation.substr(1), table, 4),
+       calc::kBadValidationText},
+      {"IBM 3624, a length of 3", calc::NaturalPin(key, validation, table, 3), calc::kBadPinText},
+      {"IBM 3624, an offset of 3 digits", calc::PinFromOffset(key, validation, table, "123"),
+       calc::kBadOffsetText},
+      {"IBM 3624, a PIN with a letter", calc::PinOffset(key, validation, table, "12A4"),
+       calc::kBadPinText},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
+    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
+    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
   }
 }
 

@@ -1,0 +1,129 @@
+#include "calc/dukpt.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "calc/selections.h"
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace calc {
+namespace {
+
+constexpr std::size_t kBlock = des::kBlockDigits;
+constexpr std::uint64_t kCounterMask = (std::uint64_t{1} << 21) - 1;
+
+// Masks of the standard: the initial key's right half is made under the BDK xor this; the
+// non-reversible step makes a key's left half under the key xor its halves; the variants
+// are the transaction key xor theirs.
+constexpr std::string_view kKeyMask = "C0C0C0C000000000C0C0C0C000000000";
+constexpr std::string_view kHalfMask = "C0C0C0C000000000";
+constexpr std::string_view kPinMask = "00000000000000FF00000000000000FF";
+constexpr std::string_view kMacRequestMask = "000000000000FF00000000000000FF00";
+constexpr std::string_view kMacResponseMask = "00000000FF00000000000000FF000000";
+constexpr std::string_view kDataRequestMask = "0000000000FF00000000000000FF0000";
+constexpr std::string_view kDataResponseMask = "000000FF00000000000000FF00000000";
+
+std::uint64_t ValueOf(std::string_view hex) {
+  std::uint64_t value = 0;
+  for (const char c : hex) value = value << 4 | static_cast<std::uint64_t>(des::DigitValue(c));
+  return value;
+}
+
+std::string HexOf(std::uint64_t value) {
+  std::string hex(kBlock, '0');
+  for (std::size_t i = 0; i < kBlock; ++i) hex[i] = des::kHexDigits[(value >> (60 - 4 * i)) & 15];
+  return hex;
+}
+
+// Of equal lengths, as every caller's are; empty otherwise, which the end refuses.
+std::string Xor(std::string_view a, std::string_view b) { return des::XorHex(a, b).value_or(""); }
+
+// One block under a single or double-length key; the inputs are checked hex.
+std::string Encrypt(std::string_view key, std::string_view block) {
+  KeyBuffers material;
+  return Calculate(block, key, kEncrypt, key.size() == kBlock ? kSingle : kDouble, kEcb,
+                   material.View())
+      .strResult;
+}
+
+// The non-reversible key generation process: the next key from `key` (32 digits) and the
+// KSN register (the KSN's rightmost 64 bits, the counter up to the bit being set).
+std::string NextKey(const std::string& key, const std::string& ksnRegister) {
+  const std::string_view left = std::string_view(key).substr(0, kBlock);
+  const std::string_view right = std::string_view(key).substr(kBlock);
+  const std::string newRight = Xor(Encrypt(left, Xor(right, ksnRegister)), right);
+  const std::string maskedLeft = Xor(left, kHalfMask), maskedRight = Xor(right, kHalfMask);
+  const std::string newLeft = Xor(Encrypt(maskedLeft, Xor(maskedRight, ksnRegister)), maskedRight);
+  return newLeft + newRight;
+}
+
+// The data keys are one step more: each half of the variant encrypted under the variant.
+std::string DataKey(const std::string& variant) {
+  return Encrypt(variant, variant.substr(0, kBlock)) + Encrypt(variant, variant.substr(kBlock));
+}
+
+bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
+
+}  // namespace
+
+CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use) {
+  CalcOutcome outcome;
+  const auto stop = [&outcome](std::string_view text,
+                                MessageIcon icon = MessageIcon::kWarning) {
+    outcome.messages.push_back({std::string(text), icon});
+    return outcome;
+  };
+  if (key.size() != 2 * kBlock || !IsHex(key)) return stop(kBadDukptKeyText);
+  if (ksn.size() != kKsnDigits || !IsHex(ksn)) return stop(kBadKsnText);
+  // The KSN's rightmost 64 bits: its register; the counter is their rightmost 21.
+  const std::uint64_t low = ValueOf(ksn.substr(kKsnDigits - kBlock));
+  const std::uint64_t counter = low & kCounterMask;
+  if (std::popcount(counter) > kMaxCounterOnes) return stop(kCounterOnesText);
+  if (counter == 0 && use != DukptUse::kInitial) return stop(kZeroCounterText);
+
+  std::string current(key);
+  if (!fromInitial) {
+    // The KSN with its counter cleared, and of that the leftmost 64 bits.
+    const std::string cleared =
+        std::string(ksn.substr(0, kKsnDigits - kBlock)) + HexOf(low & ~kCounterMask);
+    const std::string_view left8 = std::string_view(cleared).substr(0, kBlock);
+    current = Encrypt(key, left8) + Encrypt(Xor(key, kKeyMask), left8);
+  }
+  if (use != DukptUse::kInitial) {
+    // One step for each one-bit of the counter, from the highest: the register gains the
+    // bits one by one.
+    std::uint64_t reg = low & ~kCounterMask;
+    for (std::uint64_t bit = std::uint64_t{1} << 20; bit != 0; bit >>= 1) {
+      if ((counter & bit) == 0) continue;
+      reg |= bit;
+      current = NextKey(current, HexOf(reg));
+    }
+  }
+  switch (use) {
+    case DukptUse::kInitial:
+    case DukptUse::kTransaction:
+      break;
+    case DukptUse::kPin:
+      current = Xor(current, kPinMask);
+      break;
+    case DukptUse::kMacRequest:
+      current = Xor(current, kMacRequestMask);
+      break;
+    case DukptUse::kMacResponse:
+      current = Xor(current, kMacResponseMask);
+      break;
+    case DukptUse::kDataRequest:
+      current = DataKey(Xor(current, kDataRequestMask));
+      break;
+    case DukptUse::kDataResponse:
+      current = DataKey(Xor(current, kDataResponseMask));
+      break;
+  }
+  outcome.bCompleted = current.size() == 2 * kBlock;
+  if (!outcome.bCompleted) return stop(kEngineRefusedText, MessageIcon::kError);
+  outcome.strResult = std::move(current);
+  return outcome;
+}
+
+}  // namespace calc
