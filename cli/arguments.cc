@@ -8,7 +8,8 @@ namespace cli {
 namespace {
 
 // Groups of options that exclude each other.
-constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4;
+constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4,
+              kToKeyGroup = 5, kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8;
 
 // clang-format off
 constexpr OptionInfo kOptions[kOptionCount] = {
@@ -30,11 +31,36 @@ constexpr OptionInfo kOptions[kOptionCount] = {
      "the MAC algorithm of ISO/IEC 9797-1: 1, CBC-MAC (the default), or 3, the retail MAC of ANSI X9.19"},
     {Opt::kPadding, '\0', "padding", "N", 0,
      "the padding method of ISO/IEC 9797-1: 1 zeros (the default), 2 a byte 80 and zeros, 3 a length block first"},
-    {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0 (the default), 1 or 3"},
+    {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0 (the default), 1, 2 or 3"},
     {Opt::kPan, '\0', "pan", "DIGITS", 0, "the primary account number, 13 to 19 digits (formats 0 and 3)"},
     {Opt::kFill, '\0', "fill", "HEX", 0,
      "the fill after the PIN (formats 1 and 3; A-F for 3), 14 digits less the PIN's; random when not given"},
-    {Opt::kRead, '\0', "read", "", 0, "read the PIN out of BLOCK instead of making a block"},
+    {Opt::kRead, '\0', "read", "", kPinBlockModeGroup, "read the PIN out of BLOCK instead of making a block"},
+    {Opt::kTranslate, '\0', "translate", "", kPinBlockModeGroup,
+     "read BLOCK, then make its PIN's block anew in --to-format under --to-key, as a switch does"},
+    {Opt::kToFormat, '\0', "to-format", "N", 0, "the format of the block made by --translate (default the one read)"},
+    {Opt::kToKey, '\0', "to-key", "HEX", kToKeyGroup,
+     "the key that --translate encrypts the new block under (none: in the clear)"},
+    {Opt::kToKeyFile, '\0', "to-key-file", "FILE", kToKeyGroup, "read --to-key from the first line of FILE"},
+    {Opt::kKsn, '\0', "ksn", "HEX", 0, "the key serial number of DUKPT, 20 hex digits: the key given is the BDK"},
+    {Opt::kIpek, '\0', "ipek", "", 0, "with --ksn, the key given is the terminal's initial key, not the BDK"},
+    {Opt::kDerive, '\0', "derive", "NAME", 0,
+     "print only this key: ipek, key, pin, mac, mac-response, data or data-response"},
+    {Opt::kResponse, '\0', "response", "", 0, "with --ksn, the MAC key of the response, not the request's"},
+    {Opt::kExpiry, '\0', "expiry", "DIGITS", 0, "the card's expiry date, 4 digits as the card holds it (YYMM)"},
+    {Opt::kServiceCode, '\0', "service-code", "DIGITS", 0, "the card's service code, 3 digits"},
+    {Opt::kCvv2, '\0', "cvv2", "", kCardValueGroup, "the CVV2 of the card's back: service code 000"},
+    {Opt::kIcvv, '\0', "icvv", "", kCardValueGroup, "the iCVV of its chip: service code 999"},
+    {Opt::kPvki, '\0', "pvki", "DIGIT", 0, "the PIN verification key index, one digit"},
+    {Opt::kTable, '\0', "table", "DIGITS", 0,
+     "the decimalisation table, 16 digits (default 0123456789012345)"},
+    {Opt::kValidation, '\0', "validation", "HEX", 0,
+     "the validation data, 1 to 16 hex digits, padded to 16 (default the PAN)"},
+    {Opt::kPad, '\0', "pad", "HEX", 0, "the pad of the validation data, one hex digit (default F)"},
+    {Opt::kLength, '\0', "length", "N", 0, "the natural PIN's length, 4 to 12 (default 4)"},
+    {Opt::kOffset, '\0', "offset", "", kIbmGroup,
+     "print the offset of the customer's PIN (the operand, or read from standard input)"},
+    {Opt::kFromOffset, '\0', "from-offset", "DIGITS", kIbmGroup, "print the PIN that this offset gives"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

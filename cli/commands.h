@@ -20,6 +20,10 @@ const Command& Check();
 const Command& Trace();
 const Command& Mac();
 const Command& PinBlock();
+const Command& Dukpt();
+const Command& Cvv();
+const Command& Pvv();
+const Command& Ibm3624();
 
 // Every command, the calculation first.
 const std::vector<const Command*>& AllCommands();

@@ -48,17 +48,46 @@ int MethodOf(const Arguments& arguments) {
   return arguments.Has(Opt::kCbc) ? calc::kCbc : calc::kEcb;
 }
 
-std::optional<std::string> ResolveKey(const Arguments& arguments) {
-  if (arguments.Has(Opt::kKeyFile)) {
-    const std::optional<std::string> line = KeyFromFile(arguments.Value(Opt::kKeyFile));
+std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile) {
+  if (arguments.Has(keyFile)) {
+    const std::optional<std::string> line = KeyFromFile(arguments.Value(keyFile));
     if (!line) return std::nullopt;
     return CleanHex(*line);
   }
-  if (!arguments.Has(Opt::kKey)) {
+  if (!arguments.Has(key)) return std::nullopt;
+  return CleanHex(arguments.Value(key));
+}
+
+std::optional<std::string> ResolveKey(const Arguments& arguments) {
+  if (!arguments.Has(Opt::kKey) && !arguments.Has(Opt::kKeyFile)) {
     Error("no key given: use -k HEX or --key-file FILE");
     return std::nullopt;
   }
-  return CleanHex(arguments.Value(Opt::kKey));
+  return ResolveKeyOf(arguments, Opt::kKey, Opt::kKeyFile);
+}
+
+std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
+                                     calc::DukptUse use) {
+  if (!arguments.Has(Opt::kKsn)) return key;
+  const calc::CalcOutcome derived = calc::DukptKey(key, arguments.Has(Opt::kIpek),
+                                                   CleanHex(arguments.Value(Opt::kKsn)), use);
+  if (!derived.bCompleted) {
+    Error(Plain(derived.messages.back().strText));
+    return std::nullopt;
+  }
+  return derived.strResult;
+}
+
+std::optional<std::string> ResolvePin(const Arguments& arguments) {
+  if (!arguments.operands.empty()) return arguments.operands[0];
+  std::string fault;
+  std::optional<std::string> line;
+  {
+    const sys::SecretPrompt prompt("PIN: ");
+    line = ReadKeyLine(LineReader::StandardInput(), fault);
+  }
+  if (!line) Error("cannot read the PIN from standard input: " + fault);
+  return line;
 }
 
 std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc) {

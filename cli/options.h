@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/dukpt.h"
 #include "cli/arguments.h"
 
 namespace cli {
@@ -28,6 +29,19 @@ int MethodOf(const Arguments& arguments);
 // The key from -k or the key file, as CleanHex makes it. On a usage fault (no key, a key
 // file that cannot be read) it says so and gives none.
 std::optional<std::string> ResolveKey(const Arguments& arguments);
+
+// The same for the key of a second pair of options (--to-key, --to-key-file); none, unsaid,
+// when neither is given.
+std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile);
+
+// With --ksn, the DUKPT key of `use` for that KSN from `key` (the BDK, or with --ipek the
+// terminal's initial key); said, and none, when it cannot be derived. Without --ksn, `key`.
+std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
+                                     calc::DukptUse use);
+
+// A PIN, from the first operand or else from the first line of standard input (asked for
+// at a terminal, and not shown); none, said, when standard input cannot be read.
+std::optional<std::string> ResolvePin(const Arguments& arguments);
 
 // The IV as CleanHex makes it: empty when none was given. On a usage fault (--iv without
 // --cbc where `needsCbc`, or not 16 hex digits) it says so and gives none.

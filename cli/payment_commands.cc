@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/key_tools.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "cli/batch.h"
@@ -14,9 +15,22 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/system.h"
+#include "des/wipe.h"
 
 namespace cli {
 namespace {
+
+// --ipek and --response mean something only with --ksn.
+bool FitDukptOptions(const Arguments& arguments) {
+  if (arguments.Has(Opt::kKsn)) return true;
+  for (const Opt option : {Opt::kIpek, Opt::kResponse}) {
+    if (arguments.Has(option)) {
+      Error(NameOf(option) + " applies with --ksn only");
+      return false;
+    }
+  }
+  return true;
+}
 
 int RunMac(const Arguments& arguments) {
   const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 3, 1);
@@ -28,8 +42,13 @@ int RunMac(const Arguments& arguments) {
     Error("--algorithm takes 1 or 3");
     return kUsage;
   }
-  const std::optional<std::string> key = ResolveKey(arguments);
+  if (!FitDukptOptions(arguments)) return kUsage;
+  std::optional<std::string> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, false);
+  if (key)
+    key = WithDukpt(arguments, *key,
+                    arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse
+                                                  : calc::DukptUse::kMacRequest);
   if (!key || !iv) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
   Reporter reporter;
@@ -59,70 +78,105 @@ std::optional<std::string> RandomFill(int format, std::size_t digits) {
   return fill;
 }
 
-// The options of pinblock that fit each other and the format; said when they do not.
-bool FitPinOptions(const Arguments& arguments, int format) {
-  const std::string named = "format " + std::to_string(format);
-  if (format == 1 && arguments.Has(Opt::kPan)) {
+bool UsesPan(int format) { return format == 0 || format == 3; }
+bool TakesFill(int format) { return format == 1 || format == 3; }
+
+// The options of pinblock that fit each other and the formats; said when they do not. The
+// block made is of `made` (the one read is of `read`, the same but for --translate).
+bool FitPinOptions(const Arguments& arguments, int read, int made) {
+  const bool reading = arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate);
+  const bool making = !arguments.Has(Opt::kRead);
+  const bool needsPan = (reading && UsesPan(read)) || (making && UsesPan(made));
+  const std::string named = "format " + std::to_string(reading ? read : made);
+  if (!needsPan && arguments.Has(Opt::kPan)) {
     Error("--pan does not apply to " + named + ", which holds no PAN");
-  } else if (format != 1 && !arguments.Has(Opt::kPan)) {
-    Error(named + " needs the PAN: --pan DIGITS");
-  } else if (arguments.Has(Opt::kFill) && (format == 0 || arguments.Has(Opt::kRead))) {
+  } else if (needsPan && !arguments.Has(Opt::kPan)) {
+    Error("format " + std::to_string(UsesPan(read) && reading ? read : made) +
+          " needs the PAN: --pan DIGITS");
+  } else if (arguments.Has(Opt::kFill) && !(making && TakesFill(made))) {
     Error(arguments.Has(Opt::kRead) ? "--fill does not apply to --read"
-                                    : "--fill does not apply to format 0, whose fill is F");
-  } else if (arguments.Has(Opt::kRead) && arguments.operands.empty()) {
-    Error("pinblock --read takes the BLOCK");
+                                    : "--fill does not apply to format " + std::to_string(made) +
+                                          ", whose fill is F");
+  } else if (reading && arguments.operands.empty()) {
+    Error(std::string("pinblock ") + (arguments.Has(Opt::kRead) ? "--read" : "--translate") +
+          " takes the BLOCK");
+  } else if (!arguments.Has(Opt::kTranslate) &&
+             (arguments.Has(Opt::kToFormat) || arguments.Has(Opt::kToKey) ||
+              arguments.Has(Opt::kToKeyFile))) {
+    Error("--to-format, --to-key and --to-key-file apply to --translate only");
+  } else if (arguments.Has(Opt::kIpek) && !arguments.Has(Opt::kKsn)) {
+    Error("--ipek applies with --ksn only");
+  } else if (arguments.Has(Opt::kKsn) && !arguments.Has(Opt::kKey) &&
+             !arguments.Has(Opt::kKeyFile)) {
+    Error("--ksn needs the BDK (or with --ipek the initial key): -k HEX or --key-file FILE");
   } else {
     return true;
   }
   return false;
 }
 
-int RunPinBlock(const Arguments& arguments) {
-  const std::optional<std::size_t> format = ResolveNumber(arguments, Opt::kFormat, 0, 3, 0);
-  if (!format) return kUsage;
-  if (!calc::IsPinBlockFormat(static_cast<int>(*format))) {
-    Error("--format takes 0, 1 or 3");
-    return kUsage;
+// The format that `option` names: 0 to 3.
+std::optional<int> ResolveFormat(const Arguments& arguments, Opt option, int fallback) {
+  const std::optional<std::size_t> format =
+      ResolveNumber(arguments, option, 0, 3, static_cast<std::size_t>(fallback));
+  if (!format) return std::nullopt;
+  return static_cast<int>(*format);
+}
+
+// The block of `pin` in `format` under `key` (none: clear), with its fill: --fill, or
+// random for formats 1 and 3.
+std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, const std::string& pin,
+                                           const std::string& pan, int format,
+                                           const std::string& key) {
+  std::string fill = arguments.Value(Opt::kFill);
+  if (TakesFill(format) && !arguments.Has(Opt::kFill) && pin.size() <= calc::kMaxPinDigits) {
+    const std::optional<std::string> random =
+        RandomFill(format, calc::FillDigits(std::max(pin.size(), calc::kMinPinDigits)));
+    if (!random) {
+      Error("the system's random source gave nothing for the fill");
+      return std::nullopt;
+    }
+    fill = *random;
   }
-  const int chosen = static_cast<int>(*format);
-  if (!FitPinOptions(arguments, chosen)) return kUsage;
+  return calc::MakePinBlock(pin, pan, format, CleanHex(fill), key,
+                            key.empty() ? 0 : *calc::KeyLengthFor(key.size()));
+}
+
+int RunPinBlock(const Arguments& arguments) {
+  const std::optional<int> read = ResolveFormat(arguments, Opt::kFormat, 0);
+  if (!read) return kUsage;
+  const std::optional<int> made = ResolveFormat(arguments, Opt::kToFormat, *read);
+  if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
   std::optional<std::string> key = std::string();
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
+  if (key && !key->empty()) key = WithDukpt(arguments, *key, calc::DukptUse::kPin);
   if (!key) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
   calc::CalcOutcome outcome;
-  if (arguments.Has(Opt::kRead)) {
-    outcome = calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, chosen, *key, keyLength);
+  if (arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate)) {
+    outcome = calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, *read, *key, keyLength);
+    if (outcome.bCompleted && arguments.Has(Opt::kTranslate)) {
+      // Read, then made anew: the PIN is held only between the two.
+      std::string pin = std::move(outcome.strResult);
+      std::optional<std::string> toKey = std::string();
+      if (arguments.Has(Opt::kToKey) || arguments.Has(Opt::kToKeyFile))
+        toKey = ResolveKeyOf(arguments, Opt::kToKey, Opt::kToKeyFile);
+      if (!toKey) return kUsage;
+      const std::optional<calc::CalcOutcome> translated =
+          MakeBlock(arguments, pin, pan, *made, *toKey);
+      des::WipeText(pin);
+      if (!translated) return kUsage;
+      outcome = *translated;
+    }
   } else {
-    std::string pin;
-    if (!arguments.operands.empty()) {
-      pin = arguments.operands[0];
-    } else {
-      std::string fault;
-      std::optional<std::string> line;
-      {
-        const sys::SecretPrompt prompt("PIN: ");
-        line = ReadKeyLine(LineReader::StandardInput(), fault);
-      }
-      if (!line) {
-        Error("cannot read the PIN from standard input: " + fault);
-        return kUsage;
-      }
-      pin = *line;
-    }
-    std::string fill = arguments.Value(Opt::kFill);
-    if (chosen != 0 && !arguments.Has(Opt::kFill) && pin.size() <= calc::kMaxPinDigits) {
-      const std::optional<std::string> random =
-          RandomFill(chosen, calc::FillDigits(std::max(pin.size(), calc::kMinPinDigits)));
-      if (!random) {
-        Error("the system's random source gave nothing for the fill");
-        return kUsage;
-      }
-      fill = *random;
-    }
-    outcome = calc::MakePinBlock(pin, pan, chosen, CleanHex(fill), *key, keyLength);
+    std::optional<std::string> pin = ResolvePin(arguments);
+    if (!pin) return kUsage;
+    const std::optional<calc::CalcOutcome> block = MakeBlock(arguments, *pin, pan, *made, *key);
+    des::WipeText(*pin);
+    if (!block) return kUsage;
+    outcome = *block;
   }
   Reporter().Report(outcome);
   if (!outcome.bCompleted) {
@@ -145,14 +199,17 @@ const Command& Mac() {
        SIZE_MAX,
        "",
        {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kAlgorithm,
-        Opt::kPadding, Opt::kIv, Opt::kDigits},
+        Opt::kPadding, Opt::kIv, Opt::kDigits, Opt::kKsn, Opt::kIpek, Opt::kResponse},
        {},
        "Each DATA argument is one message of whole bytes in hex, possibly none; without DATA, "
        "each line of standard input is one. Algorithm 1 is the last block of the CBC "
        "encryption of the padded data under the key as a calculation uses it; algorithm 3 "
        "chains under K1 alone and encrypts its last block with the triple algorithm, K1 K2 "
        "K1 for a double-length key, as ANSI X9.19. The key length follows the key's own "
-       "length unless one is chosen; --iv starts the chain (default all zeros).",
+       "length unless one is chosen; --iv starts the chain (default all zeros). With --ksn the "
+       "key is a DUKPT BDK (or with --ipek a terminal's initial key) and the MAC is made under "
+       "the MAC variant of that KSN's transaction key: the request's, or with --response the "
+       "response's; a terminal's MAC is --ksn KSN --algorithm 3.",
        {{Opt::kDigits, "digits of the MAC, 8 to 16 (default 8)"},
         {Opt::kIv, "the initial value of the chain, 16 hex digits (default all zeros)"}}},
       RunMac};
@@ -162,20 +219,25 @@ const Command& Mac() {
 const Command& PinBlock() {
   static const Command command{
       {"pinblock",
-       "ISO 9564-1 PIN blocks of formats 0, 1 and 3, made or read",
-       "[PIN | --read BLOCK]",
+       "ISO 9564-1 PIN blocks of formats 0 to 3, made, read or translated",
+       "[PIN | --read BLOCK | --translate BLOCK]",
        0,
        1,
-       "pinblock takes one PIN, or with --read one BLOCK",
-       {Opt::kFormat, Opt::kPan, Opt::kFill, Opt::kRead, Opt::kKey, Opt::kKeyFile, Opt::kSingle,
-        Opt::kDouble, Opt::kTriple},
+       "pinblock takes one PIN, or with --read or --translate one BLOCK",
+       {Opt::kFormat, Opt::kPan, Opt::kFill, Opt::kRead, Opt::kTranslate, Opt::kToFormat,
+        Opt::kToKey, Opt::kToKeyFile, Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble,
+        Opt::kTriple, Opt::kKsn, Opt::kIpek},
        {},
        "Makes the PIN block of PIN (4 to 12 digits; read from the first line of standard "
        "input when not given, which keeps it out of the process list), or with --read gives "
-       "the PIN of BLOCK after checking its control field, PIN length, digits and fill. With "
-       "a key the block is encrypted (or decrypted) under it, ECB, the key length following "
-       "the key's own unless one is chosen; without one it is in the clear. No message "
-       "repeats the PIN."},
+       "the PIN of BLOCK after checking its control field, PIN length, digits and fill. "
+       "Format 2 is the chip card's, without a PAN. With a key the block is encrypted (or "
+       "decrypted) under it, ECB, the key length following the key's own unless one is "
+       "chosen; without one it is in the clear. With --ksn the key is a DUKPT BDK (or with "
+       "--ipek a terminal's initial key), and the block's key is the PIN variant of that "
+       "KSN's transaction key. --translate reads BLOCK so, then makes the PIN's block anew "
+       "in --to-format under --to-key (in the clear without one), with the same PAN, as a "
+       "switch translates it; the PIN is never shown. No message repeats the PIN."},
       RunPinBlock};
   return command;
 }

@@ -1,11 +1,15 @@
-// The MACs and PIN blocks on arbitrary input: a few leading bytes of settings, then two
-// texts separated by the first tab (the data or PIN and the key, or a block and a PAN).
-// Nothing is read outside the texts; a MAC that completes has the digits asked for; a PIN
-// block that is made reads back to its PIN; a block read from anything gives a PIN of
-// 4-12 decimal digits or a refusal.
+// The MACs, PIN blocks, DUKPT keys and card values on arbitrary input: a few leading bytes
+// of settings, then two texts separated by the first tab (the data or PIN and the key, a
+// block and a PAN, a KSN and a key, card data and a key). Nothing is read outside the
+// texts; a MAC that completes has the digits asked for; a PIN block that is made reads back
+// to its PIN; a block read from anything gives a PIN of 4-12 decimal digits or a refusal;
+// a DUKPT key is 32 hex digits, the same from the BDK and from its initial key; a card
+// value has its digits, and a PIN's offset gives the PIN back.
 #include <algorithm>
 #include <string>
 
+#include "calc/card_values.h"
+#include "calc/dukpt.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "fuzz_input.h"
@@ -42,6 +46,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.strResult.size() >= calc::kMinPinDigits &&
                read.strResult.size() <= calc::kMaxPinDigits);
     for (const char c : read.strResult) FUZZ_CHECK(c >= '0' && c <= '9');
+  }
+
+  const auto decimal = [](const std::string& text, std::size_t digits) {
+    return text.size() == digits &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // The KSN first, the key second.
+  const auto use = static_cast<calc::DukptUse>(data[2] % 7);
+  const calc::CalcOutcome derived = calc::DukptKey(b, false, a, use);
+  if (derived.bCompleted) {
+    FUZZ_CHECK(derived.strResult.size() == 32);
+    const calc::CalcOutcome initial = calc::DukptKey(b, false, a, calc::DukptUse::kInitial);
+    FUZZ_CHECK(initial.bCompleted);
+    if (use != calc::DukptUse::kInitial)
+      FUZZ_CHECK(calc::DukptKey(initial.strResult, true, a, use).strResult == derived.strResult);
+  }
+  // Card data from the first text: a PAN, then 4 digits, then 3.
+  const std::size_t panSize = std::min<std::size_t>(a.size(), 12 + data[1] % 8);
+  const std::string_view cardPan = a.substr(0, panSize), rest = a.substr(panSize);
+  const calc::CalcOutcome cvv =
+      calc::CardVerificationValue(b, cardPan, rest.substr(0, 4), rest.substr(std::min<std::size_t>(rest.size(), 4)));
+  if (cvv.bCompleted) FUZZ_CHECK(decimal(cvv.strResult, 3));
+  const calc::CalcOutcome pvv =
+      calc::PinVerificationValue(b, cardPan, rest.substr(0, 1), rest.substr(std::min<std::size_t>(rest.size(), 1)));
+  if (pvv.bCompleted) FUZZ_CHECK(decimal(pvv.strResult, 4));
+  const std::string validation = calc::ValidationData(cardPan, 'F');
+  const calc::CalcOutcome offset =
+      calc::PinOffset(b, validation, calc::kDefaultDecimalisation, rest);
+  if (offset.bCompleted) {
+    FUZZ_CHECK(decimal(offset.strResult, rest.size()));
+    FUZZ_CHECK(calc::PinFromOffset(b, validation, calc::kDefaultDecimalisation, offset.strResult)
+                   .strResult == rest);
   }
   return 0;
 }

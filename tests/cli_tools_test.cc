@@ -275,7 +275,8 @@ TEST_F(CommandLine, MacsOfThePublishedExamples) {
 TEST_F(CommandLine, PinBlocks) {
   for (const auto& row : testdata::ReadRows("pin_blocks.tsv")) {
     const std::string key = row[4] == "-" ? "" : " -k " + row[4];
-    const std::string options = "pinblock --format " + row[1] + " --pan " + row[3] + key;
+    const std::string pan = row[3] == "-" ? "" : " --pan " + row[3];
+    const std::string options = "pinblock --format " + row[1] + pan + key;
     Result run = Cli(options, row[2] + "\n");  // the PIN from standard input
     EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
     EXPECT_EQ(run.out, row[5] + "\n") << row[0];

@@ -264,7 +264,7 @@ END_MESSAGE_MAP()
 
 TEST_P(Scenario, ClearEmptiesTheWindowAndKeepsTheSelections) {
   CountingDlg dialog;
-  Then([this, &dialog](Screen& d) {
+  Then([&dialog](Screen& d) {
     d.Click(IDC_TRIPLE);
     d.Click(IDC_CBC);
     d.Type(IDC_DATA, kBlock + "12");

@@ -1,0 +1,286 @@
+// The terminal and card engineer's tools: dukpt (a terminal's DUKPT keys), cvv (the card
+// verification values), pvv (Visa's PIN verification value) and ibm3624 (the natural PIN,
+// the offset of a PIN and the PIN of an offset). Keys and PINs are secrets: a PIN is read
+// from standard input unless given, and no message holds a key, a PIN or the PAN.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "calc/card_values.h"
+#include "calc/dukpt.h"
+#include "calc/key_tools.h"
+#include "calc/pin_block.h"
+#include "cli/commands.h"
+#include "cli/hex_input.h"
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "des/bits.h"
+#include "des/wipe.h"
+
+namespace cli {
+namespace {
+
+struct DukptName {
+  std::string_view name;
+  calc::DukptUse use;
+};
+constexpr DukptName kDukptKeys[] = {
+    {"ipek", calc::DukptUse::kInitial},
+    {"key", calc::DukptUse::kTransaction},
+    {"pin", calc::DukptUse::kPin},
+    {"mac", calc::DukptUse::kMacRequest},
+    {"mac-response", calc::DukptUse::kMacResponse},
+    {"data", calc::DukptUse::kDataRequest},
+    {"data-response", calc::DukptUse::kDataResponse},
+};
+
+// The outcome's result, or its message said (the value of an option named, never shown)
+// and none.
+std::optional<std::string> Resulted(const calc::CalcOutcome& outcome) {
+  if (outcome.bCompleted) return outcome.strResult;
+  Reporter().Report(outcome);
+  return std::nullopt;
+}
+
+int RunDukpt(const Arguments& arguments) {
+  const std::optional<std::size_t> digits =
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
+                    calc::kDefaultCheckDigits);
+  if (!digits) return kUsage;
+  if (!arguments.Has(Opt::kKsn)) {
+    Error("dukpt needs the terminal's KSN: --ksn HEX");
+    return kUsage;
+  }
+  std::vector<DukptName> wanted(std::begin(kDukptKeys), std::end(kDukptKeys));
+  if (arguments.Has(Opt::kDerive)) {
+    const std::string& name = arguments.Value(Opt::kDerive);
+    const auto found = std::find_if(std::begin(kDukptKeys), std::end(kDukptKeys),
+                                    [&](const DukptName& key) { return key.name == name; });
+    if (found == std::end(kDukptKeys)) {
+      Error("--derive takes ipek, key, pin, mac, mac-response, data or data-response");
+      return kUsage;
+    }
+    wanted = {*found};
+  }
+  std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
+  // The initial key from an initial key is itself: asked for only of a BDK.
+  if (arguments.Has(Opt::kIpek))
+    std::erase_if(wanted, [](const DukptName& k) { return k.use == calc::DukptUse::kInitial; });
+  if (wanted.empty()) {
+    Error("--derive ipek takes the BDK, not --ipek");
+    return kUsage;
+  }
+  for (const DukptName& one : wanted) {
+    const calc::CalcOutcome derived = calc::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
+    // Of a table, a KSN whose counter is 0 has its initial key alone.
+    if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
+        derived.messages.back().strText == calc::kZeroCounterText && one.use != wanted[0].use)
+      break;
+    std::optional<std::string> value = Resulted(derived);
+    if (!value) {
+      des::WipeText(*key);
+      return derived.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+    }
+    if (arguments.Has(Opt::kDerive)) {
+      Output::Standard().Line(*value);
+    } else {
+      const calc::CalcOutcome kcv = calc::KeyCheckValue(*value, calc::kDouble, *digits);
+      const std::string name(one.name);
+      Output::Standard().Line(name + std::string(15 - name.size(), ' ') + *value + "  KCV " +
+                              kcv.strResult);
+    }
+    des::WipeText(*value);
+  }
+  des::WipeText(*key);
+  return kSuccess;
+}
+
+// The options of a card value that must be given; said when one is missing.
+bool Given(const Arguments& arguments, std::initializer_list<Opt> needed, const char* command) {
+  for (const Opt option : needed) {
+    if (!arguments.Has(option)) {
+      Error(std::string(command) + " needs " + NameOf(option));
+      return false;
+    }
+  }
+  return true;
+}
+
+// A value's run: its outcome printed, or its fault said (a fault of an option's value is
+// a usage error, status 2; the engine's refusal status 1).
+int Printed(const calc::CalcOutcome& outcome) {
+  if (!Resulted(outcome)) return outcome.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+  Output::Standard().Line(outcome.strResult);
+  return kSuccess;
+}
+
+int RunCvv(const Arguments& arguments) {
+  const bool fixedCode = arguments.Has(Opt::kCvv2) || arguments.Has(Opt::kIcvv);
+  if (fixedCode && arguments.Has(Opt::kServiceCode)) {
+    Error("--cvv2 and --icvv have their own service codes (000, 999): no --service-code");
+    return kUsage;
+  }
+  if (!Given(arguments, {Opt::kPan, Opt::kExpiry}, "cvv")) return kUsage;
+  if (!fixedCode && !Given(arguments, {Opt::kServiceCode}, "cvv")) return kUsage;
+  std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  const std::string code = arguments.Has(Opt::kCvv2)   ? "000"
+                           : arguments.Has(Opt::kIcvv) ? "999"
+                                                       : CleanHex(arguments.Value(Opt::kServiceCode));
+  const int status = Printed(calc::CardVerificationValue(
+      *key, CleanHex(arguments.Value(Opt::kPan)), CleanHex(arguments.Value(Opt::kExpiry)), code));
+  des::WipeText(*key);
+  return status;
+}
+
+int RunPvv(const Arguments& arguments) {
+  if (!Given(arguments, {Opt::kPan, Opt::kPvki}, "pvv")) return kUsage;
+  std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  std::optional<std::string> pin = ResolvePin(arguments);
+  if (!pin) return kUsage;
+  const int status = Printed(calc::PinVerificationValue(
+      *key, CleanHex(arguments.Value(Opt::kPan)), arguments.Value(Opt::kPvki), *pin));
+  des::WipeText(*pin);
+  des::WipeText(*key);
+  return status;
+}
+
+int RunIbm3624(const Arguments& arguments) {
+  const std::optional<std::size_t> length =
+      ResolveNumber(arguments, Opt::kLength, calc::kMinPinDigits, calc::kMaxPinDigits, 4);
+  if (!length) return kUsage;
+  if (!arguments.Has(Opt::kPan) && !arguments.Has(Opt::kValidation)) {
+    Error("ibm3624 needs the validation data: --pan DIGITS or --validation HEX");
+    return kUsage;
+  }
+  if (arguments.Has(Opt::kLength) && (arguments.Has(Opt::kOffset) || arguments.Has(Opt::kFromOffset))) {
+    Error("--length applies to the natural PIN only: the PIN or offset has its own");
+    return kUsage;
+  }
+  if (!arguments.operands.empty() && !arguments.Has(Opt::kOffset)) {
+    Error("ibm3624 takes a PIN with --offset only");
+    return kUsage;
+  }
+  const std::string pad = arguments.Has(Opt::kPad) ? CleanHex(arguments.Value(Opt::kPad)) : "F";
+  const std::string table = arguments.Has(Opt::kTable) ? CleanHex(arguments.Value(Opt::kTable))
+                                                       : std::string(calc::kDefaultDecimalisation);
+  const std::string source = CleanHex(
+      arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
+  if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||
+      des::HexPrefixLength(source) != source.size() || source.size() > des::kBlockDigits) {
+    Error(Plain(calc::kBadValidationText));
+    return kUsage;
+  }
+  const std::string validation = calc::ValidationData(source, pad[0]);
+  std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  int status;
+  if (arguments.Has(Opt::kOffset)) {
+    std::optional<std::string> pin = ResolvePin(arguments);
+    if (!pin) return kUsage;
+    status = Printed(calc::PinOffset(*key, validation, table, *pin));
+    des::WipeText(*pin);
+  } else if (arguments.Has(Opt::kFromOffset)) {
+    status = Printed(
+        calc::PinFromOffset(*key, validation, table, CleanHex(arguments.Value(Opt::kFromOffset))));
+  } else {
+    status = Printed(calc::NaturalPin(*key, validation, table, *length));
+  }
+  des::WipeText(*key);
+  return status;
+}
+
+}  // namespace
+
+const Command& Dukpt() {
+  static const Command command{
+      {"dukpt",
+       "a terminal's DUKPT keys (ANSI X9.24-1 TDES)",
+       "",
+       0,
+       0,
+       "dukpt takes no operands: give the BDK with -k HEX or --key-file FILE, and --ksn HEX",
+       {Opt::kKey, Opt::kKeyFile, Opt::kKsn, Opt::kIpek, Opt::kDerive, Opt::kDigits},
+       {},
+       "From the base derivation key (BDK, 32 digits) and a terminal's key serial number "
+       "(KSN, 20 digits): the terminal's initial key (IPEK), the KSN's transaction key and "
+       "its variants for PINs, MACs (the request's, or both ways, and the response's) and "
+       "data (the same two), each with its check value. With --ipek the key given is the "
+       "initial key. --derive prints one key alone. A KSN whose transaction counter (its 21 "
+       "rightmost bits) has more than 10 one-bits is refused, as the standard refuses it, and "
+       "one whose counter is 0 has an initial key only.",
+       {{Opt::kKey, "the BDK, or with --ipek the initial key (visible to others in the process list)"}}},
+      RunDukpt};
+  return command;
+}
+
+const Command& Cvv() {
+  static const Command command{
+      {"cvv",
+       "a card verification value: CVV, CVC, CVV2 or iCVV",
+       "",
+       0,
+       0,
+       "cvv takes no operands: give the CVK with -k HEX or --key-file FILE",
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kExpiry, Opt::kServiceCode, Opt::kCvv2,
+        Opt::kIcvv},
+       {},
+       "The three digits that the card schemes derive with the card verification key (CVK, "
+       "the keys A and B, 32 digits) from the PAN, the expiry date and the service code, for "
+       "the magnetic stripe's CVV or CVC. The CVV2 printed on the card is the same on service "
+       "code 000 (--cvv2), the iCVV of its chip on 999 (--icvv). The expiry date is taken as "
+       "written: YYMM for Visa, as the card holds it.",
+       {{Opt::kKey, "the CVK, A B (visible to others in the process list)"},
+        {Opt::kPan, "the primary account number, 12 to 19 digits"}}},
+      RunCvv};
+  return command;
+}
+
+const Command& Pvv() {
+  static const Command command{
+      {"pvv",
+       "Visa's PIN verification value",
+       "[PIN]",
+       0,
+       1,
+       "pvv takes one PIN",
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPvki},
+       {},
+       "The four digits that Visa's PIN verification key (PVK, A B, 32 digits) makes of the "
+       "PAN's 11 digits before its check digit, the PVKI and the PIN's first four digits. The "
+       "PIN (4 to 12 digits) is read from the first line of standard input when not given, "
+       "which keeps it out of the process list. No message repeats the PIN.",
+       {{Opt::kKey, "the PVK, A B (visible to others in the process list)"},
+        {Opt::kPan, "the primary account number, 12 to 19 digits"}}},
+      RunPvv};
+  return command;
+}
+
+const Command& Ibm3624() {
+  static const Command command{
+      {"ibm3624",
+       "IBM 3624 PINs: the natural PIN, a PIN's offset, an offset's PIN",
+       "[--offset [PIN] | --from-offset OFFSET]",
+       0,
+       1,
+       "ibm3624 takes one PIN, with --offset",
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable,
+        Opt::kLength, Opt::kOffset, Opt::kFromOffset},
+       {},
+       "The validation data (the PAN's first 16 digits by default, padded on the right to 16 "
+       "with --pad) encrypted under the PIN verification key, each digit replaced by the "
+       "decimalisation table's digit at its value: of that the first --length digits are "
+       "the natural PIN. --offset gives the offset of a customer's PIN (digit by digit, the "
+       "PIN less the natural PIN, modulo 10; the PIN read from standard input when not "
+       "given), --from-offset the PIN of an offset. No message repeats the PIN.",
+       {{Opt::kKey, "the PIN verification key (visible to others in the process list)"},
+        {Opt::kPan, "the primary account number: the validation data unless --validation"}}},
+      RunIbm3624};
+  return command;
+}
+
+}  // namespace cli
