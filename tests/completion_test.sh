@@ -24,8 +24,8 @@ expect() {  # expect WANTED WORDS...
 }
 
 cli=blockwright-cli
-expect "kcv parity combine check trace mac pinblock help" $cli ''
-expect "combine check" $cli c
+expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 help" $cli ''
+expect "combine check cvv" $cli c
 expect "kcv" $cli --single k                       # options may come before the command
 expect "kcv" $cli -k 0123456789ABCDEF k            # past an option's value
 expect "" $cli 0000000000000000 k                  # after data, no command
@@ -45,13 +45,18 @@ expect "vectors.tsv" $cli kcv --key-file = v        # with it, as bash splits by
 expect "vectors.tsv" $cli kcv --key-file =
 expect "" $cli kcv -k ''
 expect "" $cli --digits=
-expect "kcv parity combine check trace mac pinblock" $cli help ''
+expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624" $cli help ''
+expect "pin" $cli dukpt --derive pi
+expect "2" $cli pinblock --to-format 2
+expect "--cvv2" $cli cvv --cv
+expect "" $cli dukpt --ksn ''
+expect "--from-offset" $cli ibm3624 --fr
 expect "" $cli help kcv ''
-expect "--padding --pan" $cli --pa
+expect "--padding --pan --pad" $cli --pa
 expect "--padding" $cli mac --pa
 expect "1 2 3" $cli mac --padding ''
 expect "--algorithm=3" $cli mac --algorithm=3
-expect "0 1 3" $cli pinblock --format = ''
+expect "0 1 2 3" $cli pinblock --format = ''
 expect "" $cli pinblock --pan ''
 expect "--read" $cli pinblock --r
 [ $failures -eq 0 ] && echo "completion: all cases pass"

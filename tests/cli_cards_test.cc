@@ -1,0 +1,134 @@
+// The terminal and card engineer's commands of blockwright-cli, as a process: a terminal's
+// DUKPT keys, its PIN block and MAC in one command, a PIN block translated, the card's
+// verification values and IBM 3624 PINs, on the published values of tests/data; each
+// malformed input refused by name, and no message that holds a key, a PIN or the PAN.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "kat_vectors.h"
+
+namespace {
+
+const std::string kBdk = "0123456789ABCDEFFEDCBA9876543210";
+const std::string kIpek = "6AC292FAA1315B4D858AB3A3D7D5933A";
+const std::string kMessage = "3430313233343536373839303944393837";  // "4012345678909D987"
+
+// X9.24-1 Annex A through the command line: each KSN's keys, the terminal's PIN block and
+// retail MACs in one command each, from the BDK and from the initial key.
+TEST_F(CommandLine, DukptOfThePublishedSequence) {
+  for (const auto& row : testdata::ReadRows("dukpt.tsv")) {
+    const std::string ksn = " --ksn " + row[1];
+    EXPECT_EQ(Cli("dukpt --derive key -k " + kBdk + ksn).out, row[2] + "\n") << row[0];
+    EXPECT_EQ(Cli("dukpt --derive key --ipek -k " + kIpek + ksn).out, row[2] + "\n") << row[0];
+    if (row[3] == "-") continue;
+    EXPECT_EQ(Cli("pinblock --pan 4012345678909 -k " + kBdk + ksn, "1234\n").out, row[3] + "\n")
+        << row[0];
+    EXPECT_EQ(Cli("mac --algorithm 3 --digits 16 -k " + kBdk + ksn + " " + kMessage).out,
+              row[4] + "\n")
+        << row[0];
+    EXPECT_EQ(Cli("mac --response --algorithm 3 --digits 16 --ipek -k " + kIpek + ksn + " " +
+                  kMessage)
+                  .out,
+              row[5] + "\n")
+        << row[0];
+    // The switch's work: the terminal's block read under its DUKPT key, made anew.
+    EXPECT_EQ(Cli("pinblock --translate --pan 4012345678909 -k " + kBdk + ksn + " " + row[3]).out,
+              "041274EDCBA9876F\n")
+        << row[0];
+  }
+  const Result table = Cli("dukpt --ksn FFFF9876543210E00001 -k " + kBdk);
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out.substr(0, 47), "ipek           " + kIpek);
+  EXPECT_NE(table.out.find("\npin            042666B49184CF5C68DE9628D0397B36  KCV "),
+            std::string::npos)
+      << table.out;
+  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 7);
+  // A counter of 0: the initial key alone.
+  EXPECT_EQ(Cli("dukpt --ksn FFFF9876543210E00000 -k " + kBdk).out.find('\n'), 47u + 12);
+}
+
+TEST_F(CommandLine, CardValuesAndIbm3624) {
+  for (const auto& row : testdata::ReadRows("card_values.tsv")) {
+    const std::string first = row[4].substr(0, row[4].find(':'));
+    const std::string second = row[4].substr(row[4].find(':') + 1);
+    const Result run =
+        row[1] == "cvv"
+            ? Cli("cvv -k " + row[2] + " --pan " + row[3] + " --expiry " + first +
+                  " --service-code " + second)
+            : Cli("pvv -k " + row[2] + " --pan " + row[3] + " --pvki " + first, second + "\n");
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, row[5] + "\n") << row[0];
+  }
+  const std::string card = "cvv -k " + kBdk + " --pan 1234567890123456 --expiry 9912";
+  EXPECT_EQ(Cli(card + " --cvv2").out, Cli(card + " --service-code 000").out);
+  EXPECT_EQ(Cli(card + " --icvv").out, Cli(card + " --service-code 999").out);
+  // The offset of a PIN gives it back, and a natural PIN's offset is zeros.
+  const std::string ibm = "ibm3624 -k 0123456789ABCDEF --pan 4111111111111111";
+  const std::string natural = Cli(ibm + " --length 6").out;
+  ASSERT_EQ(natural.size(), 7u);
+  EXPECT_EQ(Cli(ibm + " --offset", natural).out, "000000\n");
+  const std::string offset = Cli(ibm + " --offset", "271828\n").out;
+  ASSERT_EQ(offset.size(), 7u);
+  EXPECT_EQ(Cli(ibm + " --from-offset " + offset.substr(0, 6)).out, "271828\n");
+  EXPECT_EQ(Cli("ibm3624 -k 0123456789ABCDEF --validation 411111111111 --pad F --length 6").out,
+            Cli("ibm3624 -k 0123456789ABCDEF --validation 411111111111FFFF --length 6").out);
+  EXPECT_EQ(Cli("pinblock --format 2 123456").out, "26123456FFFFFFFF\n");
+}
+
+// Each malformed input named, as a usage error; no message holds a digit of what was given.
+TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
+  const std::string key = " -k " + kBdk;
+  struct Case {
+    const char* name;
+    std::string arguments, input, err;
+  } const cases[] = {
+      {"a KSN of 19 digits", "dukpt --ksn FFFF9876543210E0001" + key, "",
+       "error: Please define the KSN as 20 hex digits."},
+      {"a counter of 11 one-bits", "dukpt --ksn FFFF9876543210E007FF" + key, "",
+       "error: The KSN's transaction counter has more than 10 one-bits: no device uses it."},
+      {"a transaction key of counter 0", "dukpt --derive pin --ksn FFFF9876543210E00000" + key, "",
+       "error: The KSN's transaction counter is 0: there is no transaction key."},
+      {"no KSN", "dukpt" + key, "", "error: dukpt needs the terminal's KSN: --ksn HEX"},
+      {"an unknown key name", "dukpt --derive pan --ksn FFFF9876543210E00001" + key, "",
+       "error: --derive takes ipek, key, pin, mac, mac-response, data or data-response"},
+      {"a single-length BDK", "dukpt --ksn FFFF9876543210E00001 -k 0123456789ABCDEF", "",
+       "error: Please define the key as 32 hex digits: DUKPT keys are double-length."},
+      {"--ipek without --ksn", "mac --ipek" + key + " 00", "", "error: --ipek applies with --ksn only"},
+      {"a PAN of 11 digits", "cvv --pan 41111111111 --expiry 9912 --service-code 101" + key, "",
+       "error: Please define the PAN as 12 to 19 decimal digits."},
+      {"an expiry of 3 digits", "cvv --pan 4111111111111111 --expiry 912 --service-code 101" + key,
+       "", "error: Please define the expiry date as 4 decimal digits."},
+      {"a service code of 2", "cvv --pan 4111111111111111 --expiry 9912 --service-code 10" + key,
+       "", "error: Please define the service code as 3 decimal digits."},
+      {"a service code beside --cvv2",
+       "cvv --cvv2 --pan 4111111111111111 --expiry 9912 --service-code 101" + key, "",
+       "error: --cvv2 and --icvv have their own service codes (000, 999): no --service-code"},
+      {"a PVKI of 2 digits", "pvv --pan 4111111111111111 --pvki 12" + key, "1234\n",
+       "error: Please define the PVKI as one decimal digit."},
+      {"a PIN of 3 digits", "pvv --pan 4111111111111111 --pvki 1" + key, "123\n",
+       "error: Please define the PIN as 4 to 12 decimal digits."},
+      {"a table with a letter", "ibm3624 --pan 4111111111111111 --table 012345678901234A" + key, "",
+       "error: Please define the decimalisation table as 16 decimal digits."},
+      {"validation data of 17 digits", "ibm3624 --validation 41111111111111112" + key, "",
+       "error: Please define the validation data as 1 to 16 hex digits, and the pad as one."},
+      {"an offset of 3 digits", "ibm3624 --pan 4111111111111111 --from-offset 123" + key, "",
+       "error: Please define the offset as 4 to 12 decimal digits."},
+      {"--fill with format 2", "pinblock --format 2 --fill ABCDEFABCD 1234", "",
+       "error: --fill does not apply to format 2, whose fill is F"},
+      {"--to-key without --translate", "pinblock --pan 4111111111111111 --to-key " + kBdk + " 1234", "",
+       "error: --to-format, --to-key and --to-key-file apply to --translate only"},
+  };
+  for (const Case& c : cases) {
+    const Result run = Cli(c.arguments, c.input);
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err, "blockwright-cli: " + c.err + "\n") << c.name;
+    for (const std::string& secret : {kBdk.substr(0, 12), std::string("411111111111"),
+                                      std::string("1234\n")})
+      EXPECT_EQ(run.err.find(secret), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
