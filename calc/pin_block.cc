@@ -60,7 +60,10 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
   if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
     return Stopped(kBadPinText);
   if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
-  std::string field = std::to_string(format) + "0123456789ABC"[pin.size()] + std::string(pin);
+  // Appended one by one, not added up: g++ 12 warns of that sum (-Wrestrict).
+  std::string field(1, static_cast<char>('0' + format));
+  field += "0123456789ABC"[pin.size()];
+  field += pin;
   if (FillsWithF(format)) {
     field.append(FillDigits(pin.size()), 'F');
   } else {
