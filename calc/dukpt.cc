@@ -24,18 +24,6 @@ constexpr std::string_view kMacResponseMask = "00000000FF00000000000000FF000000"
 constexpr std::string_view kDataRequestMask = "0000000000FF00000000000000FF0000";
 constexpr std::string_view kDataResponseMask = "000000FF00000000000000FF00000000";
 
-std::uint64_t ValueOf(std::string_view hex) {
-  std::uint64_t value = 0;
-  for (const char c : hex) value = value << 4 | static_cast<std::uint64_t>(des::DigitValue(c));
-  return value;
-}
-
-std::string HexOf(std::uint64_t value) {
-  std::string hex(kBlock, '0');
-  for (std::size_t i = 0; i < kBlock; ++i) hex[i] = des::kHexDigits[(value >> (60 - 4 * i)) & 15];
-  return hex;
-}
-
 // Of equal lengths, as every caller's are; empty otherwise, which the end refuses.
 std::string Xor(std::string_view a, std::string_view b) { return des::XorHex(a, b).value_or(""); }
 
@@ -77,7 +65,7 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
   if (key.size() != 2 * kBlock || !IsHex(key)) return stop(kBadDukptKeyText);
   if (ksn.size() != kKsnDigits || !IsHex(ksn)) return stop(kBadKsnText);
   // The KSN's rightmost 64 bits: its register; the counter is their rightmost 21.
-  const std::uint64_t low = ValueOf(ksn.substr(kKsnDigits - kBlock));
+  const std::uint64_t low = des::BlockValue(ksn.substr(kKsnDigits - kBlock));
   const std::uint64_t counter = low & kCounterMask;
   if (std::popcount(counter) > kMaxCounterOnes) return stop(kCounterOnesText);
   if (counter == 0 && use != DukptUse::kInitial) return stop(kZeroCounterText);
@@ -86,7 +74,7 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
   if (!fromInitial) {
     // The KSN with its counter cleared, and of that the leftmost 64 bits.
     const std::string cleared =
-        std::string(ksn.substr(0, kKsnDigits - kBlock)) + HexOf(low & ~kCounterMask);
+        std::string(ksn.substr(0, kKsnDigits - kBlock)) + des::BlockHex(low & ~kCounterMask);
     const std::string_view left8 = std::string_view(cleared).substr(0, kBlock);
     current = Encrypt(key, left8) + Encrypt(Xor(key, kKeyMask), left8);
   }
@@ -97,7 +85,7 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
     for (std::uint64_t bit = std::uint64_t{1} << 20; bit != 0; bit >>= 1) {
       if ((counter & bit) == 0) continue;
       reg |= bit;
-      current = NextKey(current, HexOf(reg));
+      current = NextKey(current, des::BlockHex(reg));
     }
   }
   switch (use) {

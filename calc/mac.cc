@@ -19,14 +19,37 @@ std::string WithZeros(std::string data) {
 }
 
 std::string LengthBlock(std::size_t digits) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(digits) * 4;
-  std::string block(kBlock, '0');
-  for (std::size_t i = 0; i < kBlock; ++i)
-    block[i] = "0123456789ABCDEF"[(bits >> (60 - 4 * i)) & 15];
-  return block;
+  return des::BlockHex(static_cast<std::uint64_t>(digits) * 4);
+}
+
+// The doubling of CMAC's subkeys in the field of 2^64 elements: a shift left, and the
+// polynomial's constant 1B where the highest bit falls out (NIST SP 800-38B, 5.3).
+std::uint64_t Doubled(std::uint64_t value) {
+  return value << 1 ^ (value >> 63 ? std::uint64_t{0x1B} : 0);
 }
 
 }  // namespace
+
+CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std::size_t digits) {
+  // L = e(K, 0), the chain's key checks and messages as Calculate gives them.
+  KeyBuffers material;
+  CalcOutcome outcome =
+      Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kEcb, material.View());
+  if (!outcome.bCompleted) return outcome;
+  const std::uint64_t k1 = Doubled(des::BlockValue(outcome.strResult)), k2 = Doubled(k1);
+  // A whole last block xor K1; a part, or none, padded with 80 and zeros, xor K2.
+  const bool whole = !data.empty() && data.size() % kBlock == 0;
+  std::string message = whole ? std::string(data) : WithZeros(std::string(data) + "80");
+  const std::size_t last = message.size() - kBlock;
+  const std::uint64_t tail = des::BlockValue(std::string_view(message).substr(last)) ^ (whole ? k1 : k2);
+  message.replace(last, kBlock, des::BlockHex(tail));
+  KeyBuffers chainMaterial;
+  const CalcOutcome chain = Calculate(message, key, kEncrypt, keyLength, kCbc, chainMaterial.View());
+  if (!chain.bCompleted) return chain;
+  outcome.strResult =
+      chain.strResult.substr(chain.strResult.size() - kBlock, std::clamp(digits, kMinMacDigits, kMaxMacDigits));
+  return outcome;
+}
 
 std::string PadForMac(std::string_view data, int padding) {
   switch (padding) {
@@ -50,8 +73,10 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
   };
   if (data.size() % 2 != 0 || des::HexPrefixLength(data) != data.size())
     return stop(kBadMacDataText, MessageIcon::kWarning);
-  if (algorithm != kMacAlgorithmCbc && algorithm != kMacAlgorithmRetail)
+  if (algorithm != kMacAlgorithmCbc && algorithm != kMacAlgorithmRetail &&
+      algorithm != kMacAlgorithmCmac)
     return stop(kBadMacAlgorithmText, MessageIcon::kError);
+  if (algorithm == kMacAlgorithmCmac) return Cmac(data, key, keyLength, digits);
   if (padding < 1 || padding > 3) return stop(kBadPaddingText, MessageIcon::kError);
   const std::string padded = PadForMac(data, padding);
   const std::size_t shown = std::clamp(digits, kMinMacDigits, kMaxMacDigits);

@@ -1,6 +1,7 @@
 // Message authentication codes of ISO/IEC 9797-1 on the calculator's engine: MAC
 // algorithm 1 (CBC-MAC, as FIPS 113 and ANSI X9.9 compute it) and MAC algorithm 3 (the
-// retail MAC of ANSI X9.19), with padding methods 1, 2 and 3. Window-free, like Calculate;
+// retail MAC of ANSI X9.19), with padding methods 1, 2 and 3, and MAC algorithm 5 (CMAC,
+// NIST SP 800-38B), whose padding is its own. Window-free, like Calculate;
 // it never throws.
 #pragma once
 
@@ -14,6 +15,7 @@ namespace calc {
 
 inline constexpr int kMacAlgorithmCbc = 1;     // ISO/IEC 9797-1 MAC algorithm 1
 inline constexpr int kMacAlgorithmRetail = 3;  // ISO/IEC 9797-1 MAC algorithm 3
+inline constexpr int kMacAlgorithmCmac = 5;    // ISO/IEC 9797-1 MAC algorithm 5: CMAC
 
 inline constexpr std::size_t kMinMacDigits = 8;  // 32 bits, the least the standard allows
 inline constexpr std::size_t kMaxMacDigits = 16;
@@ -40,5 +42,12 @@ std::string PadForMac(std::string_view data, int padding);
 // with kBadPaddingText.
 CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
                 int padding, std::size_t digits, std::string_view iv = {});
+
+// CMAC (NIST SP 800-38B; ISO/IEC 9797-1 MAC algorithm 5) of `data` (checked hex of whole
+// bytes, possibly none) under `key` as Calculate uses it: the subkeys K1 and K2 from
+// e(K, 0), the last block xor K1 when it is whole, else padded with 80 and zeros and xor K2,
+// then the CBC chain from zeros; the first `digits` (8 to 16) of its last block. Mac with
+// algorithm 5 is this, the padding method not looked at.
+CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std::size_t digits);
 
 }  // namespace calc

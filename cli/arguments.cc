@@ -28,7 +28,7 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kFix, '\0', "fix", "", 0,
      "print the key with the lowest bit of each byte set for odd parity; the bytes that were even go to standard error"},
     {Opt::kAlgorithm, '\0', "algorithm", "N", 0,
-     "the MAC algorithm of ISO/IEC 9797-1: 1, CBC-MAC (the default), or 3, the retail MAC of ANSI X9.19"},
+     "the MAC algorithm of ISO/IEC 9797-1: 1, CBC-MAC (the default), 3, the retail MAC of ANSI X9.19, or 5, CMAC (NIST SP 800-38B)"},
     {Opt::kPadding, '\0', "padding", "N", 0,
      "the padding method of ISO/IEC 9797-1: 1 zeros (the default), 2 a byte 80 and zeros, 3 a length block first"},
     {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0 (the default), 1, 2 or 3"},

@@ -33,13 +33,18 @@ bool FitDukptOptions(const Arguments& arguments) {
 }
 
 int RunMac(const Arguments& arguments) {
-  const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 3, 1);
+  const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 5, 1);
   const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 3, 1);
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, calc::kMinMacDigits, calc::kMaxMacDigits, 8);
   if (!algorithm || !padding || !digits) return kUsage;
-  if (*algorithm == 2) {
-    Error("--algorithm takes 1 or 3");
+  if (*algorithm == 2 || *algorithm == 4) {
+    Error("--algorithm takes 1, 3 or 5");
+    return kUsage;
+  }
+  if (*algorithm == calc::kMacAlgorithmCmac &&
+      (arguments.Has(Opt::kPadding) || arguments.Has(Opt::kIv))) {
+    Error("--padding and --iv do not apply to algorithm 5, CMAC, which pads its own way");
     return kUsage;
   }
   if (!FitDukptOptions(arguments)) return kUsage;

@@ -1,5 +1,6 @@
 #include "des/bits.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,19 @@ void BitsToHex(const char* bits, std::span<char> hex) {
     if (value >= 0) hex[out++] = kHexDigits[value];
   }
   hex[out] = '\0';
+}
+
+std::uint64_t BlockValue(std::string_view block) {
+  std::uint64_t value = 0;
+  for (const char c : block.substr(0, 16))
+    value = value << 4 | static_cast<std::uint64_t>(std::max(DigitValue(c), 0));
+  return value;
+}
+
+std::string BlockHex(std::uint64_t value) {
+  std::string hex(16, '0');
+  for (std::size_t i = 0; i < 16; ++i) hex[i] = kHexDigits[(value >> (60 - 4 * i)) & 15];
+  return hex;
 }
 
 std::optional<std::string> XorHex(std::string_view a, std::string_view b) {

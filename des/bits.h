@@ -78,6 +78,11 @@ std::optional<std::string> XorHex(std::string_view a, std::string_view b);
 // lengths differ or `out` has no room for the digits and the terminator.
 bool XorHex(std::string_view a, std::string_view b, std::span<char> out);
 
+// One block of 16 hex digits as a 64-bit number, the first digit highest, and back. The
+// digits are checked ones; another character counts as 0.
+std::uint64_t BlockValue(std::string_view block);
+std::string BlockHex(std::uint64_t value);
+
 // The leading run of `text` made of the characters "0123456789ABCDEF" only, and its length.
 std::string HexPrefix(std::string_view text);
 std::size_t HexPrefixLength(std::string_view text);

@@ -5,6 +5,8 @@
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <gtest/gtest.h>
 #include <openssl/des.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include <bit>
 #include <cstdio>
@@ -144,6 +146,49 @@ TEST(Mac, RefusesWhatItCannotUse) {
   const calc::CalcOutcome cut = calc::Mac("AB", key + key, calc::kSingle, 1, 1, 8);
   EXPECT_TRUE(cut.bCompleted);
   EXPECT_EQ(cut.messages.at(0).strText, calc::kOnly16Text);
+}
+
+TEST(Cmac, PublishedExamples) {
+  const auto rows = testdata::ReadRows("cmac.tsv");
+  ASSERT_EQ(rows.size(), 8u);
+  for (const auto& row : rows) {
+    const calc::CalcOutcome mac = calc::Mac(row[2], row[1], LengthOf(row[1]),
+                                            calc::kMacAlgorithmCmac, 0, calc::kMaxMacDigits);
+    ASSERT_TRUE(mac.bCompleted) << row[0];
+    EXPECT_EQ(mac.strResult, row[3]) << row[0];
+  }
+}
+
+// OpenSSL's own CMAC over its triple DES (two or three keys).
+std::string ReferenceCmac(const std::string& keyHex, const std::string& dataHex) {
+  const Bytes key = FromHex(keyHex), data = FromHex(dataHex);
+  EVP_MAC* cmac = EVP_MAC_fetch(nullptr, "CMAC", nullptr);
+  EVP_MAC_CTX* context = EVP_MAC_CTX_new(cmac);
+  char cipher[16];
+  std::snprintf(cipher, sizeof cipher, "%s", key.size() == 16 ? "DES-EDE-CBC" : "DES-EDE3-CBC");
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("cipher", cipher, 0),
+                               OSSL_PARAM_construct_end()};
+  unsigned char out[8];
+  std::size_t size = 0;
+  const bool made = EVP_MAC_init(context, key.data(), key.size(), params) == 1 &&
+                    EVP_MAC_update(context, data.data(), data.size()) == 1 &&
+                    EVP_MAC_final(context, out, &size, sizeof out) == 1;
+  EVP_MAC_CTX_free(context);
+  EVP_MAC_free(cmac);
+  return made && size == 8 ? ToHex(out, 8) : "";
+}
+
+// 1,000 random messages of 0-100 bytes under keys of two and three parts.
+TEST(Cmac, EqualsOpenSslsCmac) {
+  std::mt19937_64 random(38);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string data = testdata::RandomHex(random, 2 * (random() % 101));
+    const std::string key = testdata::RandomHex(random, 16 * (2 + random() % 2));
+    const calc::CalcOutcome mac =
+        calc::Mac(data, key, LengthOf(key), calc::kMacAlgorithmCmac, 0, calc::kMaxMacDigits);
+    ASSERT_TRUE(mac.bCompleted);
+    ASSERT_EQ(mac.strResult, ReferenceCmac(key, data)) << key << " '" << data << "'";
+  }
 }
 
 TEST(PinBlock, PublishedExamples) {
