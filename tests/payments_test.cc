@@ -7,6 +7,7 @@
 #include <openssl/des.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <openssl/sha.h>
 
 #include <bit>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "calc/card_values.h"
 #include "calc/dukpt.h"
+#include "calc/emv.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "calc/selections.h"
@@ -566,6 +568,117 @@ TEST(CardValues, RefusedByTheirFault) {
        calc::kBadOffsetText},
       {"IBM 3624, a PIN with a letter", calc::PinOffset(key, validation, table, "12A4"),
        calc::kBadPinText},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
+    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
+    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
+  }
+}
+
+// EMV Book 2's keys and cryptograms on the examples that the pyemv and psec libraries
+// document: ICC master keys by options A and B, a common session key, an ARQC with EMV's
+// padding (method 2), and ARPCs of methods 1 and 2.
+TEST(Emv, PublishedExamples) {
+  const auto rows = testdata::ReadRows("emv.tsv");
+  ASSERT_EQ(rows.size(), 7u);
+  for (const auto& row : rows) {
+    const std::string& function = row[1];
+    const std::string first = row[3].substr(0, row[3].find(':'));
+    const std::string second =
+        row[3].find(':') == std::string::npos ? "" : row[3].substr(row[3].find(':') + 1);
+    const calc::CalcOutcome outcome =
+        function == "icc-a"     ? calc::IccMasterKey(row[2], first, second, calc::IccOption::kA)
+        : function == "icc-b"   ? calc::IccMasterKey(row[2], first, second, calc::IccOption::kB)
+        : function == "session" ? calc::SessionKey(row[2], first)
+        : function == "arqc"    ? calc::Arqc(row[2], first, 2)
+        : function == "arpc1"   ? calc::ArpcMethod1(row[2], first, second)
+                                : calc::ArpcMethod2(row[2], first, second);
+    ASSERT_TRUE(outcome.bCompleted) << row[0];
+    EXPECT_EQ(outcome.strResult, row[4]) << row[0];
+  }
+  // By the PAN's length: B for the 17 digits above.
+  EXPECT_EQ(calc::IccMasterKey(std::string(kDukptBdk), "99012345678901234", "45").strResult,
+            "985EC4FD3EDF6162E31AF1C7D0543416");
+}
+
+std::string OddParity(const std::string& key) {
+  Bytes bytes = FromHex(key);
+  for (unsigned char& byte : bytes)
+    if (std::popcount(static_cast<unsigned>(byte)) % 2 == 0) byte ^= 1;
+  return ToHex(bytes.data(), bytes.size());
+}
+
+// The same constructions on OpenSSL's DES and SHA-1: 1,000 random cases of each.
+TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
+  std::mt19937_64 random(2000);
+  const auto digits = [&](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = testdata::RandomHex(random, 32);
+    const std::string pan = digits(12 + random() % 8), psn = digits(2);
+    // Option A, or B for a long PAN.
+    std::string y = pan + psn;
+    if (pan.size() > 16) {
+      std::string x = y.size() % 2 ? "0" + y : y;
+      const Bytes bytes = FromHex(x);
+      unsigned char hash[SHA_DIGEST_LENGTH];
+      SHA1(bytes.data(), bytes.size(), hash);
+      const std::string hex = ToHex(hash, sizeof hash);
+      y.clear();
+      for (const char c : hex) if (c <= '9') y += c;
+      for (const char c : hex) if (c > '9') y += static_cast<char>(c - 'A' + '0');
+      y = y.substr(0, 16);
+    } else {
+      y = std::string(16 - std::min<std::size_t>(16, y.size()), '0') + y;
+      y = y.substr(y.size() - 16);
+    }
+    const std::string master =
+        OddParity(Ede2Block(key, y) + Ede2Block(key, Xor(y, "FFFFFFFFFFFFFFFF")));
+    ASSERT_EQ(calc::IccMasterKey(key, pan, psn).strResult, master) << pan << " " << psn;
+    const std::string r = testdata::RandomHex(random, 16);
+    std::string f1 = r, f2 = r;
+    f1.replace(4, 2, "F0");
+    f2.replace(4, 2, "0F");
+    const std::string session = OddParity(Ede2Block(master, f1) + Ede2Block(master, f2));
+    ASSERT_EQ(calc::SessionKey(master, r).strResult, session) << r;
+    const std::string data = testdata::RandomHex(random, 2 * (random() % 65));
+    const int padding = 1 + static_cast<int>(random() % 2);
+    const std::string arqc = ReferenceMac(data, session, 3, padding);
+    ASSERT_EQ(calc::Arqc(session, data, padding).strResult, arqc) << data;
+    const std::string arc = testdata::RandomHex(random, 4);
+    ASSERT_EQ(calc::ArpcMethod1(session, arqc, arc).strResult,
+              Ede2Block(session, Xor(arqc, arc + "000000000000")));
+    const std::string csu = testdata::RandomHex(random, 8);
+    const std::string proprietary = testdata::RandomHex(random, 2 * (random() % 9));
+    ASSERT_EQ(calc::ArpcMethod2(session, arqc, csu, proprietary).strResult,
+              ReferenceMac(arqc + csu + proprietary, session, 3, 2).substr(0, 8));
+  }
+}
+
+TEST(Emv, RefusedByTheirFault) {
+  const std::string key(kDukptBdk);
+  struct Case {
+    const char* name;
+    calc::CalcOutcome outcome;
+    std::string_view fault;
+  } const cases[] = {
+      {"a single-length key", calc::IccMasterKey(key.substr(0, 16), "1234567890123456", "01"),
+       calc::kBadEmvKeyText},
+      {"a PAN of 20 digits", calc::IccMasterKey(key, "12345678901234567890", "01"),
+       calc::kBadEmvPanText},
+      {"a PSN of 1 digit", calc::IccMasterKey(key, "1234567890123456", "1"), calc::kBadEmvPanText},
+      {"option B of a short PAN",
+       calc::IccMasterKey(key, "1234567890123456", "01", calc::IccOption::kB),
+       calc::kBadEmvOptionText},
+      {"an ATC of 3 digits", calc::SessionKey(key, "001"), calc::kBadDiversificationText},
+      {"an ARQC of 15 digits", calc::ArpcMethod1(key, "FA624250B008B59", "0000"), calc::kBadArqcText},
+      {"an ARC of 2 digits", calc::ArpcMethod1(key, "FA624250B008B59A", "00"), calc::kBadArcText},
+      {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"), calc::kBadCsuText},
+      {"odd data", calc::Arqc(key, "ABC", 1), calc::kBadMacDataText},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.outcome.bCompleted) << c.name;

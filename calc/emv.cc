@@ -1,0 +1,163 @@
+#include "calc/emv.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "calc/key_tools.h"
+#include "calc/mac.h"
+#include "calc/selections.h"
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace calc {
+namespace {
+
+constexpr std::size_t kBlock = des::kBlockDigits;
+
+bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
+bool IsDecimal(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHex(key); }
+
+CalcOutcome Stopped(std::string_view text) {
+  CalcOutcome outcome;
+  outcome.messages.push_back({std::string(text), MessageIcon::kWarning});
+  return outcome;
+}
+
+CalcOutcome Done(std::string result) {
+  CalcOutcome outcome;
+  outcome.bCompleted = result.size() >= 8;
+  if (!outcome.bCompleted) return Stopped(kEngineRefusedText);
+  outcome.strResult = std::move(result);
+  return outcome;
+}
+
+// One checked block under a double-length key.
+std::string Encrypt(std::string_view key, std::string_view block) {
+  KeyBuffers material;
+  return Calculate(block, key, kEncrypt, kDouble, kEcb, material.View()).strResult;
+}
+
+// A key of two blocks encrypted from `left` and `right`, its parity made odd.
+std::string KeyOf(std::string_view key, std::string_view left, std::string_view right) {
+  const std::string made = Encrypt(key, left) + Encrypt(key, right);
+  return made.size() == 2 * kBlock ? WithOddParity(made) : std::string();
+}
+
+// SHA-1 (FIPS 180-4) of bytes, as 40 hex digits: option B's only other primitive.
+std::string Sha1(const std::vector<std::uint8_t>& message) {
+  std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+  std::vector<std::uint8_t> data = message;
+  const std::uint64_t bits = static_cast<std::uint64_t>(message.size()) * 8;
+  data.push_back(0x80);
+  while (data.size() % 64 != 56) data.push_back(0);
+  for (int i = 7; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  const auto rotate = [](std::uint32_t x, int n) { return x << n | x >> (32 - n); };
+  for (std::size_t chunk = 0; chunk < data.size(); chunk += 64) {
+    std::uint32_t w[80];
+    for (int t = 0; t < 16; ++t)
+      w[t] = static_cast<std::uint32_t>(data[chunk + 4 * t]) << 24 |
+             static_cast<std::uint32_t>(data[chunk + 4 * t + 1]) << 16 |
+             static_cast<std::uint32_t>(data[chunk + 4 * t + 2]) << 8 | data[chunk + 4 * t + 3];
+    for (int t = 16; t < 80; ++t) w[t] = rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+    for (int t = 0; t < 80; ++t) {
+      const std::uint32_t f = t < 20 ? (b & c) | (~b & d) : t < 40 || t >= 60 ? b ^ c ^ d
+                                                                                : (b & c) | (b & d) | (c & d);
+      const std::uint32_t k = t < 20 ? 0x5A827999 : t < 40 ? 0x6ED9EBA1 : t < 60 ? 0x8F1BBCDC : 0xCA62C1D6;
+      const std::uint32_t next = rotate(a, 5) + f + e + k + w[t];
+      e = d;
+      d = c;
+      c = rotate(b, 30);
+      b = a;
+      a = next;
+    }
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+  }
+  std::string hex;
+  for (const std::uint32_t word : h)
+    for (int i = 28; i >= 0; i -= 4) hex += des::kHexDigits[(word >> i) & 15];
+  return hex;
+}
+
+// Option B's Y: the decimal digits of the hash in order, then its letters A-F as 0-5, to 16.
+std::string OptionBDigits(std::string_view panAndPsn) {
+  std::string digits(panAndPsn);
+  if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < digits.size(); i += 2)
+    bytes.push_back(static_cast<std::uint8_t>((digits[i] - '0') * 16 + (digits[i + 1] - '0')));
+  const std::string hash = Sha1(bytes);
+  std::string y;
+  for (const char c : hash)
+    if (c <= '9') y += c;
+  for (const char c : hash)
+    if (c > '9') y += static_cast<char>(c - 'A' + '0');
+  return y.substr(0, kBlock);
+}
+
+}  // namespace
+
+CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::string_view psn,
+                         IccOption option) {
+  if (!FitKey(issuerKey)) return Stopped(kBadEmvKeyText);
+  if (pan.size() < 12 || pan.size() > 19 || !IsDecimal(pan) || psn.size() != 2 || !IsDecimal(psn))
+    return Stopped(kBadEmvPanText);
+  if (option == IccOption::kByLength) option = pan.size() > kBlock ? IccOption::kB : IccOption::kA;
+  const std::string both = std::string(pan) + std::string(psn);
+  std::string y;
+  if (option == IccOption::kB) {
+    if (pan.size() <= kBlock) return Stopped(kBadEmvOptionText);
+    y = OptionBDigits(both);
+  } else {
+    y = both.size() >= kBlock ? both.substr(both.size() - kBlock)
+                              : std::string(kBlock - both.size(), '0') + both;
+  }
+  return Done(KeyOf(issuerKey, y, des::BlockHex(~des::BlockValue(y))));
+}
+
+CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversification) {
+  if (!FitKey(masterKey)) return Stopped(kBadEmvKeyText);
+  if ((diversification.size() != 4 && diversification.size() != kBlock) || !IsHex(diversification))
+    return Stopped(kBadDiversificationText);
+  std::string r(diversification);
+  r.resize(kBlock, '0');
+  std::string left = r, right = r;
+  left.replace(4, 2, "F0");
+  right.replace(4, 2, "0F");
+  return Done(KeyOf(masterKey, left, right));
+}
+
+CalcOutcome Arqc(std::string_view sessionKey, std::string_view data, int padding) {
+  if (!FitKey(sessionKey)) return Stopped(kBadEmvKeyText);
+  return Mac(data, sessionKey, kDouble, kMacAlgorithmRetail, padding, kMaxMacDigits);
+}
+
+CalcOutcome ArpcMethod1(std::string_view key, std::string_view arqc, std::string_view arc) {
+  if (!FitKey(key)) return Stopped(kBadEmvKeyText);
+  if (arqc.size() != kBlock || !IsHex(arqc)) return Stopped(kBadArqcText);
+  if (arc.size() != 4 || !IsHex(arc)) return Stopped(kBadArcText);
+  return Done(Encrypt(key, des::XorHex(arqc, std::string(arc) + "000000000000").value_or("")));
+}
+
+CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string_view csu,
+                        std::string_view proprietary) {
+  if (!FitKey(key)) return Stopped(kBadEmvKeyText);
+  if (arqc.size() != kBlock || !IsHex(arqc)) return Stopped(kBadArqcText);
+  if (csu.size() != 8 || !IsHex(csu) || proprietary.size() > kBlock ||
+      proprietary.size() % 2 != 0 || !IsHex(proprietary))
+    return Stopped(kBadCsuText);
+  CalcOutcome mac = Mac(std::string(arqc) + std::string(csu) + std::string(proprietary), key,
+                        kDouble, kMacAlgorithmRetail, 2, 8);
+  return mac;
+}
+
+}  // namespace calc
