@@ -9,7 +9,8 @@ namespace {
 
 // Groups of options that exclude each other.
 constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4,
-              kToKeyGroup = 5, kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8;
+              kToKeyGroup = 5, kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8,
+              kKeyBlockGroup = 9, kArpcGroup = 10;
 
 // clang-format off
 constexpr OptionInfo kOptions[kOptionCount] = {
@@ -61,6 +62,28 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kOffset, '\0', "offset", "", kIbmGroup,
      "print the offset of the customer's PIN (the operand, or read from standard input)"},
     {Opt::kFromOffset, '\0', "from-offset", "DIGITS", kIbmGroup, "print the PIN that this offset gives"},
+    {Opt::kWrap, '\0', "wrap", "", kKeyBlockGroup,
+     "make the key block of KEY (the operand, or read from standard input)"},
+    {Opt::kUnwrap, '\0', "unwrap", "", kKeyBlockGroup, "check BLOCK, and give its header's fields and its key"},
+    {Opt::kBlockVersion, '\0', "block-version", "V", 0,
+     "the key block version: A or C (key variant binding), B (key derivation binding, the default)"},
+    {Opt::kUsage, '\0', "usage", "XX", 0, "the key's usage: B0, D0, K0, M0-M5, P0, V0-V2 ..."},
+    {Opt::kKeyAlgorithm, '\0', "key-algorithm", "A", 0, "the key's algorithm: T triple DES (the default), D DES"},
+    {Opt::kModeOfUse, '\0', "mode-of-use", "M", 0,
+     "the key's mode of use: B both ways, C generate and verify, D decrypt, E encrypt, ... (default by usage)"},
+    {Opt::kKeyVersion, '\0', "key-version", "NN", 0, "the key version number, 2 characters (default 00)"},
+    {Opt::kExportability, '\0', "exportability", "E", 0,
+     "E exportable under a trusted key (the default), N not exportable, S sensitive"},
+    {Opt::kPsn, '\0', "psn", "DIGITS", 0, "the PAN sequence number, 2 digits (default 00)"},
+    {Opt::kIccOption, '\0', "option", "X", 0,
+     "the ICC master key's derivation: A, or B for a PAN over 16 digits (default by the PAN's length)"},
+    {Opt::kAtc, '\0', "atc", "HEX", 0,
+     "the application transaction counter (4 digits), or a diversification value (16): the session key"},
+    {Opt::kArpc, '\0', "arpc", "ARQC", 0, "give the ARPC of this ARQC: method 1 with --arc, 2 with --csu"},
+    {Opt::kArc, '\0', "arc", "HEX", kArpcGroup, "the authorisation response code of ARPC method 1, 4 digits"},
+    {Opt::kCsu, '\0', "csu", "HEX", kArpcGroup, "the card status update of ARPC method 2, 8 digits"},
+    {Opt::kProprietary, '\0', "proprietary", "HEX", 0,
+     "the proprietary authentication data of ARPC method 2, 0 to 16 digits"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

@@ -24,6 +24,8 @@ const Command& Dukpt();
 const Command& Cvv();
 const Command& Pvv();
 const Command& Ibm3624();
+const Command& KeyBlock();
+const Command& Emv();
 
 // Every command, the calculation first.
 const std::vector<const Command*>& AllCommands();

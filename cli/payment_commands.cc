@@ -198,7 +198,7 @@ int RunPinBlock(const Arguments& arguments) {
 const Command& Mac() {
   static const Command command{
       {"mac",
-       "the MAC of hex data, ISO/IEC 9797-1 algorithm 1 or 3",
+       "the MAC of hex data, ISO/IEC 9797-1 algorithm 1, 3 or 5 (CMAC)",
        "[DATA ...]",
        0,
        SIZE_MAX,
@@ -210,7 +210,8 @@ const Command& Mac() {
        "each line of standard input is one. Algorithm 1 is the last block of the CBC "
        "encryption of the padded data under the key as a calculation uses it; algorithm 3 "
        "chains under K1 alone and encrypts its last block with the triple algorithm, K1 K2 "
-       "K1 for a double-length key, as ANSI X9.19. The key length follows the key's own "
+       "K1 for a double-length key, as ANSI X9.19; algorithm 5 is CMAC (NIST SP 800-38B), "
+       "with a padding of its own. The key length follows the key's own "
        "length unless one is chosen; --iv starts the chain (default all zeros). With --ksn the "
        "key is a DUKPT BDK (or with --ipek a terminal's initial key) and the MAC is made under "
        "the MAC variant of that KSN's transaction key: the request's, or with --response the "

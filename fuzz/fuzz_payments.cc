@@ -4,19 +4,25 @@
 // texts; a MAC that completes has the digits asked for; a PIN block that is made reads back
 // to its PIN; a block read from anything gives a PIN of 4-12 decimal digits or a refusal;
 // a DUKPT key is 32 hex digits, the same from the BDK and from its initial key; a card
-// value has its digits, and a PIN's offset gives the PIN back.
+// value has its digits, and a PIN's offset gives the PIN back; a key block unwrapped from
+// anything holds a whole key, and one wrapped unwraps to its key; an EMV key or cryptogram
+// has its digits.
 #include <algorithm>
 #include <string>
 
 #include "calc/card_values.h"
 #include "calc/dukpt.h"
+#include "calc/emv.h"
+#include "calc/key_block.h"
+#include "calc/key_tools.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const int algorithm = data[0] & 1 ? 3 : 1 + (data[0] >> 1) % 3;  // 2 is refused
+  // 1, 3 and 5 (CMAC) made, 2 refused.
+  const int algorithm = (data[0] >> 6) == 3 ? 5 : data[0] & 1 ? 3 : 1 + (data[0] >> 1) % 3;
   const int padding = (data[0] >> 3) % 4;                          // 0 is refused
   const std::size_t digits = data[1] % 20;
   const int format = data[1] >> 5;  // 0-7: 0, 1 and 3 made, the others refused
@@ -78,6 +84,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(decimal(offset.strResult, rest.size()));
     FUZZ_CHECK(calc::PinFromOffset(b, validation, calc::kDefaultDecimalisation, offset.strResult)
                    .strResult == rest);
+  }
+
+  // A key block: the first text as a block under the second as the KBPK; a block made of
+  // the first text's header and the KBPK's first key.
+  const calc::CalcOutcome unwrapped = calc::UnwrapKeyBlock(b, a, nullptr);
+  if (unwrapped.bCompleted) FUZZ_CHECK(calc::IsWholeKey(unwrapped.strResult));
+  const std::string key = std::string(b.substr(0, std::min<std::size_t>(b.size(), 16)));
+  const calc::CalcOutcome wrapped =
+      calc::WrapKeyBlock(b, std::string(a.substr(0, std::min<std::size_t>(a.size(), 16))), key,
+                         "0123456789AB");
+  if (wrapped.bCompleted)
+    FUZZ_CHECK(calc::UnwrapKeyBlock(b, wrapped.strResult, nullptr).strResult == key);
+  // EMV: the key second, card data and transaction data first.
+  const calc::CalcOutcome master = calc::IccMasterKey(b, cardPan, rest.substr(0, 2));
+  if (master.bCompleted) FUZZ_CHECK(master.strResult.size() == 32);
+  const calc::CalcOutcome session = calc::SessionKey(b, a.substr(0, std::min<std::size_t>(a.size(), 16)));
+  if (session.bCompleted) FUZZ_CHECK(session.strResult.size() == 32);
+  const calc::CalcOutcome arqc = calc::Arqc(b, a, 1 + data[0] % 2);
+  if (arqc.bCompleted) {
+    FUZZ_CHECK(arqc.strResult.size() == 16);
+    FUZZ_CHECK(calc::ArpcMethod1(b, arqc.strResult, "0000").strResult.size() == 16);
+    FUZZ_CHECK(calc::ArpcMethod2(b, arqc.strResult, "00000000").strResult.size() == 8);
   }
   return 0;
 }

@@ -118,6 +118,23 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: Please define the offset as 4 to 12 decimal digits."},
       {"--fill with format 2", "pinblock --format 2 --fill ABCDEFABCD 1234", "",
        "error: --fill does not apply to format 2, whose fill is F"},
+      {"keyblock without a mode", "keyblock" + key, "", "error: keyblock needs --wrap [KEY] or --unwrap BLOCK"},
+      {"a wrap without a usage", "keyblock --wrap" + key, kBdk + "\n",
+       "error: keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)"},
+      {"a block version D", "keyblock --wrap --usage P0 --block-version D" + key, kBdk + "\n",
+       "error: --block-version takes A, B or C"},
+      {"a key longer than the KBPK", "keyblock --wrap --usage K0" + key, kBdk + kBdk.substr(0, 16) + "\n",
+       "error: Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK."},
+      {"a header field on --unwrap", "keyblock --unwrap --usage P0" + key + " A0072", "",
+       "error: --usage applies to --wrap only: --unwrap reads the block's own"},
+      {"EMV: a PSN of 3 digits", "emv --pan 4111111111111111 --psn 001" + key, "",
+       "error: Please define the PAN as 12 to 19 decimal digits and the PAN sequence number as 2."},
+      {"EMV: option B of a short PAN", "emv --pan 4111111111111111 --option B" + key, "",
+       "error: Option A takes a PAN of 16 digits at most; option B is for longer ones."},
+      {"EMV: an ATC of 3 digits", "emv --atc 001" + key, "",
+       "error: Please define the ATC as 4 hex digits, or the diversification value as 16."},
+      {"EMV: --arpc without its method", "emv --arpc FA624250B008B59A" + key, "",
+       "error: --arpc needs --arc HEX (method 1) or --csu HEX (method 2)"},
       {"--to-key without --translate", "pinblock --pan 4111111111111111 --to-key " + kBdk + " 1234", "",
        "error: --to-format, --to-key and --to-key-file apply to --translate only"},
   };
@@ -129,6 +146,56 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
                                       std::string("1234\n")})
       EXPECT_EQ(run.err.find(secret), std::string::npos) << c.name;
   }
+}
+
+// TR-31's published blocks unwrapped through the command line; a block wrapped with a fill
+// of the test's own, then unwrapped, gives its key; EMV's chain of steps in one command.
+TEST_F(CommandLine, KeyBlocksAndEmv) {
+  for (const auto& row : testdata::ReadRows("tr31.tsv")) {
+    const Result run = Cli("keyblock --unwrap -k " + row[1] + " " + row[2]);
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_NE(run.out.find("\nkey            " + row[3] + "  KCV "), std::string::npos)
+        << row[0] << "\n" << run.out;
+    EXPECT_EQ(run.out.rfind("version        " + row[2].substr(0, 1) + "  ", 0), 0u) << run.out;
+  }
+  const std::string kbpk = "89E88CF7931444F334BD7547FC3F380C";
+  for (const std::string version : {"A", "B", "C"}) {
+    const Result wrapped = Cli("keyblock --wrap --usage P0 --mode-of-use E --fill 0123456789AB "
+                               "--block-version " + version + " -k " + kbpk,
+                               "F039121BEC83D26B169BDCD5B22AAF8F\n");
+    ASSERT_EQ(wrapped.status, 0) << wrapped.err;
+    EXPECT_EQ(wrapped.out.substr(0, 16), version + (version == "B" ? "0080" : "0072") + "P0TE00E0000");
+    const Result back = Cli("keyblock --unwrap -k " + kbpk + " " + wrapped.out.substr(0, wrapped.out.size() - 1));
+    EXPECT_NE(back.out.find("F039121BEC83D26B169BDCD5B22AAF8F  KCV CB9DEA"), std::string::npos)
+        << back.out << back.err;
+  }
+  for (const auto& row : testdata::ReadRows("emv.tsv")) {
+    const std::string first = row[3].substr(0, row[3].find(':'));
+    const std::string second =
+        row[3].find(':') == std::string::npos ? "" : row[3].substr(row[3].find(':') + 1);
+    const std::string& function = row[1];
+    const std::string options =
+        function == "icc-a"     ? "--pan " + first + " --psn " + second + " --option A"
+        : function == "icc-b"   ? "--pan " + first + " --psn " + second + " --option B"
+        : function == "session" ? "--atc " + first
+        : function == "arqc"    ? first
+        : function == "arpc1"   ? "--arpc " + first + " --arc " + second
+                                : "--arpc " + first + " --csu " + second;
+    const Result run = Cli("emv -k " + row[2] + " " + options);
+    EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, row[4] + "\n") << row[0];
+  }
+  // The whole chain at once: issuer key, PAN, diversification, data.
+  EXPECT_EQ(Cli("emv -k " + kBdk + " --pan 99012345678901234 --psn 45 --option A --atc "
+                "1234567890123456 0123456789ABCDEF0123456789ABCDEF")
+                .out,
+            "FA624250B008B59A\n");
+  const Result wrong = Cli("keyblock --unwrap -k " + kBdk + " " + testdata::ReadRows("tr31.tsv")[0][2]);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err,
+            "blockwright-cli: error: The key block's MAC does not match: a wrong KBPK, or a "
+            "changed block.\n");
 }
 
 }  // namespace

@@ -433,7 +433,7 @@ TEST_F(CommandLine, MessagesAPersonCanActOn) {
       {"chek x.tsv", "unknown command 'chek'; did you mean check? (see blockwright-cli help)"},
       {"--single decrypt -k " + kKey1,
        "unknown command 'decrypt'; the commands are kcv, parity, combine, check, trace, mac, "
-       "pinblock, dukpt, cvv, pvv, ibm3624 and help "
+       "pinblock, dukpt, cvv, pvv, ibm3624, keyblock, emv and help "
        "(see blockwright-cli help)"},
       {"kcv --digits 3 -k " + kKey1, "--digits takes a number from 4 to 16"},
       {"--cbc --iv 12345 -k " + kKey1 + " " + kZeros, "--iv takes 16 hex digits"},

@@ -24,10 +24,12 @@ expect() {  # expect WANTED WORDS...
 }
 
 cli=blockwright-cli
-expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 help" $cli ''
+expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv help" $cli ''
 expect "combine check cvv" $cli c
-expect "kcv" $cli --single k                       # options may come before the command
-expect "kcv" $cli -k 0123456789ABCDEF k            # past an option's value
+expect "A B C" $cli keyblock --block-version ''
+expect "--unwrap --usage" $cli keyblock --u
+expect "kcv keyblock" $cli --single k               # options may come before the command
+expect "kcv keyblock" $cli -k 0123456789ABCDEF k    # past an option's value
 expect "" $cli 0000000000000000 k                  # after data, no command
 expect "--fix" $cli parity --f
 expect "--digits" $cli kcv --di
@@ -45,7 +47,7 @@ expect "vectors.tsv" $cli kcv --key-file = v        # with it, as bash splits by
 expect "vectors.tsv" $cli kcv --key-file =
 expect "" $cli kcv -k ''
 expect "" $cli --digits=
-expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624" $cli help ''
+expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv" $cli help ''
 expect "pin" $cli dukpt --derive pi
 expect "2" $cli pinblock --to-format 2
 expect "--cvv2" $cli cvv --cv

@@ -19,6 +19,8 @@
 #include "calc/card_values.h"
 #include "calc/dukpt.h"
 #include "calc/emv.h"
+#include "calc/key_block.h"
+#include "calc/key_tools.h"
 #include "calc/mac.h"
 #include "calc/pin_block.h"
 #include "calc/selections.h"
@@ -679,6 +681,93 @@ TEST(Emv, RefusedByTheirFault) {
       {"an ARC of 2 digits", calc::ArpcMethod1(key, "FA624250B008B59A", "00"), calc::kBadArcText},
       {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"), calc::kBadCsuText},
       {"odd data", calc::Arqc(key, "ABC", 1), calc::kBadMacDataText},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
+    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
+    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
+  }
+}
+
+// TR-31:2018's key blocks of versions A, B and C: each unwrapped to its key and check value,
+// and the one whose fill is printed wrapped again to the very block.
+TEST(KeyBlock, PublishedExamples) {
+  const auto rows = testdata::ReadRows("tr31.tsv");
+  ASSERT_EQ(rows.size(), 4u);
+  for (const auto& row : rows) {
+    std::string header;
+    const calc::CalcOutcome key = calc::UnwrapKeyBlock(row[1], row[2], &header);
+    ASSERT_TRUE(key.bCompleted) << row[0] << " " << key.messages.at(0).strText;
+    EXPECT_EQ(key.strResult, row[3]) << row[0];
+    if (row[4] != "-") {
+      EXPECT_EQ(calc::KeyCheckValue(key.strResult, calc::kDouble).strResult, row[4]) << row[0];
+    }
+    EXPECT_EQ(row[2].rfind(header, 0), 0u) << row[0];
+  }
+  EXPECT_EQ(calc::WrapKeyBlock(rows[2][1], "C0000B0TX12S0100KS1800604B120F9292800000", rows[2][3],
+                               "8546A8ED98D1")
+                .strResult,
+            rows[2][2]);
+}
+
+// 1,000 random keys, KBPKs and headers of each version: wrapped, then unwrapped, each gives
+// its key back; with any one bit of the block changed, it is refused.
+TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
+  std::mt19937_64 random(31);
+  const char* usages[] = {"B0", "D0", "K0", "M0", "M1", "M3", "P0", "V0", "V2"};
+  for (const char version : {'A', 'B', 'C'}) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string kbpk = testdata::RandomHex(random, 16 * (2 + random() % 2));
+      const std::string key = testdata::RandomHex(random, 16 * (1 + random() % (kbpk.size() / 16)));
+      const std::string header = std::string(1, version) + "0000" + usages[random() % 9] + "TE" +
+                                 std::string(1, "0123456789"[random() % 10]) + "0" +
+                                 std::string(1, "ENS"[random() % 3]) + "0000";
+      const calc::CalcOutcome block =
+          calc::WrapKeyBlock(kbpk, header, key, testdata::RandomHex(random, 12));
+      ASSERT_TRUE(block.bCompleted) << header;
+      const calc::CalcOutcome back = calc::UnwrapKeyBlock(kbpk, block.strResult, nullptr);
+      ASSERT_TRUE(back.bCompleted) << block.strResult;
+      ASSERT_EQ(back.strResult, key);
+      // One bit of one character changed, the character kept a hex digit, or a letter or
+      // digit in the header.
+      std::string changed = block.strResult;
+      const std::size_t at = random() % changed.size();
+      const char was = changed[at];
+      changed[at] = static_cast<char>(was ^ (1 << (random() % 3)));
+      if (changed[at] == was || (at >= 16 && des::DigitValue(changed[at]) < 0))
+        changed[at] = was == '0' ? '1' : '0';
+      ASSERT_FALSE(calc::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted)
+          << block.strResult << " at " << at;
+    }
+  }
+}
+
+TEST(KeyBlock, RefusedByTheirFault) {
+  const std::string kbpk = "89E88CF7931444F334BD7547FC3F380C";
+  const std::string block =
+      "A0072P0TE00E0000F5161ED902807AF26F1D62263644BD24192FDB3193C730301CEE8701";
+  struct Case {
+    const char* name;
+    calc::CalcOutcome outcome;
+    std::string_view fault;
+  } const cases[] = {
+      {"a single-length KBPK", calc::UnwrapKeyBlock(kbpk.substr(0, 16), block, nullptr),
+       calc::kBadKbpkText},
+      {"version D", calc::UnwrapKeyBlock(kbpk, "D" + block.substr(1), nullptr),
+       calc::kBlockVersionText},
+      {"a length field of 0071", calc::UnwrapKeyBlock(kbpk, "A0071" + block.substr(5), nullptr),
+       calc::kBlockLengthText},
+      {"a block cut short", calc::UnwrapKeyBlock(kbpk, block.substr(0, 70), nullptr),
+       calc::kBlockLengthText},
+      {"exportability Q", calc::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
+       calc::kBlockHeaderText},
+      {"another KBPK", calc::UnwrapKeyBlock("0123456789ABCDEFFEDCBA9876543210", block, nullptr),
+       calc::kBlockMacText},
+      {"a key longer than the KBPK",
+       calc::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk + kbpk.substr(0, 16), "000000000000"),
+       calc::kBadWrappedKeyText},
+      {"a fill of 10 digits", calc::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk, "0000000000"),
+       calc::kBadFillText12},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.outcome.bCompleted) << c.name;

@@ -1,0 +1,200 @@
+#include "calc/key_block.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "calc/key_tools.h"
+#include "calc/mac.h"
+#include "calc/selections.h"
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace calc {
+namespace {
+
+constexpr std::size_t kBlock = des::kBlockDigits;
+
+bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
+bool IsDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+bool IsAlphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool OneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
+
+CalcOutcome Stopped(std::string_view text) {
+  CalcOutcome outcome;
+  outcome.messages.push_back({std::string(text), MessageIcon::kWarning});
+  return outcome;
+}
+
+// Text as the hex of its bytes: the header enters the MAC and the IV as its characters.
+std::string HexOfText(std::string_view text) {
+  std::string hex;
+  for (const unsigned char c : text) {
+    hex += des::kHexDigits[c >> 4];
+    hex += des::kHexDigits[c & 15];
+  }
+  return hex;
+}
+
+std::string Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
+  KeyBuffers material;
+  return Calculate(data, key, action, key.size() == 2 * kBlock ? kDouble : kTriple, kCbc,
+                   material.View(), iv)
+      .strResult;
+}
+
+int LengthOf(std::string_view key) { return key.size() == 2 * kBlock ? kDouble : kTriple; }
+
+// Version A and C: the KBPK xor a byte repeated.
+std::string Variant(std::string_view kbpk, std::string_view byte) {
+  std::string mask;
+  while (mask.size() < kbpk.size()) mask += byte;
+  return des::XorHex(kbpk, mask).value_or("");
+}
+
+// Version B: the encryption (0000) or MAC (0001) key of NIST SP 800-108's counter mode on
+// TDES-CMAC, one block for each 64 bits of the KBPK.
+std::string Derived(std::string_view kbpk, std::string_view usage) {
+  const bool three = kbpk.size() == 3 * kBlock;
+  std::string key;
+  for (int counter = 1; counter <= (three ? 3 : 2); ++counter) {
+    char input[17];
+    std::snprintf(input, sizeof input, "%02X%s00%s%s", counter, std::string(usage).c_str(),
+                  three ? "0001" : "0000", three ? "00C0" : "0080");
+    key += Cmac(input, kbpk, LengthOf(kbpk), kMaxMacDigits).strResult;
+  }
+  return key;
+}
+
+// The key data: its length in bits (4 digits), the key, the fill.
+std::string KeyData(std::string_view key, std::string_view fill) {
+  char bits[5];
+  std::snprintf(bits, sizeof bits, "%04zX", key.size() * 4);
+  return bits + std::string(key) + std::string(fill);
+}
+
+std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
+
+}  // namespace
+
+std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
+  if (header.empty() || !OneOf(header[0], "ABC")) return kBlockVersionText;
+  if (header.size() < kKeyBlockHeader) return kBlockHeaderText;
+  const std::string_view length = header.substr(1, 4);
+  if (!IsDigits(length)) return kBlockLengthText;
+  if (expected != 0 && static_cast<std::size_t>(std::stoul(std::string(length))) != expected)
+    return kBlockLengthText;
+  // Usage, algorithm, mode of use, key version, exportability, optional blocks, reserved.
+  const bool fields = IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) &&
+                      OneOf(header[7], "ADEHRST") && OneOf(header[8], "BCDEGNSTVXY") &&
+                      IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
+                      OneOf(header[11], "ENS") && IsDigits(header.substr(12, 2)) &&
+                      header.substr(14, 2) == "00";
+  if (!fields) return kBlockHeaderText;
+  // Each optional block: its ID, its whole length (2 hex digits), its data.
+  std::size_t at = kKeyBlockHeader;
+  for (int count = std::stoi(std::string(header.substr(12, 2))); count > 0; --count) {
+    if (header.size() < at + 4 || !IsAlphanumeric(header[at]) || !IsAlphanumeric(header[at + 1]) ||
+        !IsHex(header.substr(at + 2, 2)))
+      return kBlockHeaderText;
+    const std::size_t size = static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
+    if (size < 4 || at + size > header.size()) return kBlockHeaderText;
+    for (const char c : header.substr(at + 4, size - 4))
+      if (c < 0x20 || c > 0x7E) return kBlockHeaderText;
+    at += size;
+  }
+  if (at != header.size() || header.size() % 8 != 0) return kBlockHeaderText;
+  return {};
+}
+
+CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
+                         std::string_view fill) {
+  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHex(kbpk))
+    return Stopped(kBadKbpkText);
+  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Stopped(kBadWrappedKeyText);
+  if (fill.size() != kKeyBlockFill || !IsHex(fill)) return Stopped(kBadFillText12);
+  if (header.size() < kKeyBlockHeader) return Stopped(kBlockHeaderText);
+  const std::string data = KeyData(key, fill);
+  const std::size_t total = header.size() + data.size() + MacDigits(header[0]);
+  char length[5];
+  std::snprintf(length, sizeof length, "%04zu", total);
+  header.replace(1, 4, length);
+  if (const std::string_view fault = KeyBlockHeaderFault(header, total); !fault.empty())
+    return Stopped(fault);
+  std::string encrypted, mac;
+  if (header[0] == 'B') {
+    const std::string macKey = Derived(kbpk, "0001");
+    mac = Cmac(HexOfText(header) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult;
+    encrypted = Chain(data, Derived(kbpk, "0000"), kEncrypt, mac);
+  } else {
+    encrypted = Chain(data, Variant(kbpk, "45"), kEncrypt, HexOfText(header.substr(0, 8)));
+    const std::string macKey = Variant(kbpk, "4D");
+    mac = Mac(HexOfText(header) + encrypted, macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
+              .strResult;
+  }
+  if (encrypted.size() != data.size() || mac.size() != MacDigits(header[0]))
+    return Stopped(kEngineRefusedText);
+  CalcOutcome outcome;
+  outcome.bCompleted = true;
+  outcome.strResult = header + encrypted + mac;
+  return outcome;
+}
+
+CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
+  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHex(kbpk))
+    return Stopped(kBadKbpkText);
+  if (block.empty() || !OneOf(block[0], "ABC")) return Stopped(kBlockVersionText);
+  if (block.size() < kKeyBlockHeader || !IsDigits(block.substr(1, 4)) ||
+      std::stoul(std::string(block.substr(1, 4))) != block.size())
+    return Stopped(kBlockLengthText);
+  // The header's own length: 16 characters, then its optional blocks.
+  std::size_t headerSize = kKeyBlockHeader;
+  if (IsDigits(block.substr(12, 2))) {
+    for (int count = std::stoi(std::string(block.substr(12, 2))); count > 0; --count) {
+      if (block.size() < headerSize + 4 || !IsHex(block.substr(headerSize + 2, 2)))
+        return Stopped(kBlockHeaderText);
+      const std::size_t size = std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
+      if (size < 4) return Stopped(kBlockHeaderText);
+      headerSize += size;
+    }
+  }
+  const std::size_t macDigits = MacDigits(block[0]);
+  if (block.size() < headerSize + macDigits + 2 * kBlock) return Stopped(kBlockLengthText);
+  const std::string head(block.substr(0, headerSize));
+  if (const std::string_view fault = KeyBlockHeaderFault(head, block.size()); !fault.empty())
+    return Stopped(fault);
+  const std::string_view encrypted =
+      block.substr(headerSize, block.size() - headerSize - macDigits);
+  const std::string_view mac = block.substr(block.size() - macDigits);
+  if (encrypted.size() % kBlock != 0 || !IsHex(encrypted) || !IsHex(mac))
+    return Stopped(kBlockLengthText);
+  std::string data;
+  bool macFits;
+  if (block[0] == 'B') {
+    data = Chain(encrypted, Derived(kbpk, "0000"), kDecrypt, mac);
+    const std::string macKey = Derived(kbpk, "0001");
+    macFits = Cmac(HexOfText(head) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
+  } else {
+    const std::string macKey = Variant(kbpk, "4D");
+    macFits = Mac(HexOfText(head) + std::string(encrypted), macKey, LengthOf(macKey),
+                  kMacAlgorithmCbc, 1, 8)
+                  .strResult == mac;
+    if (macFits) data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
+  }
+  if (!macFits) return Stopped(kBlockMacText);
+  const std::size_t bits = static_cast<std::size_t>(des::BlockValue("000000000000" + data.substr(0, 4)));
+  const std::size_t digits = bits / 4;
+  if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
+      4 + digits > data.size())
+    return Stopped(kBlockKeyLengthText);
+  CalcOutcome outcome;
+  outcome.bCompleted = true;
+  outcome.strResult = data.substr(4, digits);
+  if (header != nullptr) *header = head;
+  return outcome;
+}
+
+}  // namespace calc

@@ -1,0 +1,305 @@
+// The key exchange and chip card tools: keyblock (TR-31 key blocks, wrapped and unwrapped)
+// and emv (a chip card's keys and cryptograms). Keys are secrets: a key to wrap is read from
+// standard input unless given, and no message holds a key or the PAN.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "calc/emv.h"
+#include "calc/key_block.h"
+#include "calc/key_tools.h"
+#include "calc/mac.h"
+#include "cli/commands.h"
+#include "cli/hex_input.h"
+#include "cli/line_reader.h"
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/system.h"
+#include "des/bits.h"
+#include "des/wipe.h"
+
+namespace cli {
+namespace {
+
+struct Named {
+  std::string_view code, name;
+};
+// The names of TR-31's usual header values.
+constexpr Named kVersions[] = {{"A", "key variant binding (deprecated)"},
+                               {"B", "key derivation binding"},
+                               {"C", "key variant binding"}};
+constexpr Named kUsages[] = {
+    {"B0", "base derivation key"},      {"B1", "initial DUKPT key"},
+    {"C0", "card verification key"},    {"D0", "data encryption"},
+    {"E0", "EMV application cryptograms"}, {"E1", "EMV secure messaging, confidentiality"},
+    {"E2", "EMV secure messaging, integrity"}, {"E6", "EMV, other"},
+    {"K0", "key encryption or wrapping"}, {"K1", "TR-31 key block protection"},
+    {"M0", "ISO 16609 MAC"},            {"M1", "ISO 9797-1 MAC algorithm 1"},
+    {"M2", "ISO 9797-1 MAC algorithm 2"}, {"M3", "ISO 9797-1 MAC algorithm 3"},
+    {"M5", "ISO 9797-1 MAC algorithm 5 (CMAC)"}, {"P0", "PIN encryption"},
+    {"V0", "PIN verification, other"},  {"V1", "PIN verification, IBM 3624"},
+    {"V2", "PIN verification, Visa PVV"}};
+constexpr Named kAlgorithms[] = {{"D", "DES"}, {"T", "triple DES"}, {"A", "AES"}};
+constexpr Named kModes[] = {{"B", "encrypt and decrypt"},  {"C", "generate and verify"},
+                            {"D", "decrypt only"},         {"E", "encrypt only"},
+                            {"G", "generate only"},        {"N", "no special restrictions"},
+                            {"S", "signature only"},       {"V", "verify only"},
+                            {"X", "derive keys"},          {"Y", "create key variants"}};
+constexpr Named kExports[] = {{"E", "exportable under a trusted key"},
+                              {"N", "not exportable"},
+                              {"S", "sensitive"}};
+
+template <std::size_t N>
+std::string NameIn(const Named (&table)[N], std::string_view code) {
+  for (const Named& named : table)
+    if (named.code == code) return "  " + std::string(named.name);
+  return "";
+}
+
+// A field line of an unwrapped block: its name, its code, and the code's name.
+void Field(std::string_view name, std::string_view code, const std::string& meaning = "") {
+  std::string line(name);
+  line.resize(15, ' ');
+  Output::Standard().Line(line + std::string(code) + meaning);
+}
+
+// The key to wrap: the operand, or the first line of standard input ("Key: " at a terminal).
+std::optional<std::string> KeyToWrap(const Arguments& arguments) {
+  if (!arguments.operands.empty()) return CleanHex(arguments.operands[0]);
+  std::string fault;
+  std::optional<std::string> line;
+  {
+    const sys::SecretPrompt prompt("Key: ");
+    line = ReadKeyLine(LineReader::StandardInput(), fault);
+  }
+  if (!line) {
+    Error("cannot read the key from standard input: " + fault);
+    return std::nullopt;
+  }
+  return CleanHex(*line);
+}
+
+// The header that the options make, its length field left for the wrap to write.
+std::optional<std::string> HeaderOf(const Arguments& arguments) {
+  const auto value = [&](Opt option, std::string fallback) {
+    return arguments.Has(option) ? arguments.Value(option) : fallback;
+  };
+  if (!arguments.Has(Opt::kUsage)) {
+    Error("keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)");
+    return std::nullopt;
+  }
+  const std::string usage = arguments.Value(Opt::kUsage);
+  const bool verifies = !usage.empty() && (usage[0] == 'M' || usage[0] == 'V' || usage == "C0");
+  const std::string header = value(Opt::kBlockVersion, "B") + "0000" + usage +
+                             value(Opt::kKeyAlgorithm, "T") +
+                             value(Opt::kModeOfUse, verifies ? "C" : "B") +
+                             value(Opt::kKeyVersion, "00") + value(Opt::kExportability, "E") +
+                             "0000";
+  if (header.size() != calc::kKeyBlockHeader || !calc::KeyBlockHeaderFault(header).empty()) {
+    Error(header.empty() || header[0] < 'A' || header[0] > 'C' || header.size() < 1
+              ? "--block-version takes A, B or C"
+              : "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
+                "--key-version or --exportability");
+    return std::nullopt;
+  }
+  return header;
+}
+
+// 12 hex digits from the system's random source.
+std::optional<std::string> RandomFill12() {
+  unsigned char bytes[6];
+  if (!sys::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
+  std::string fill;
+  for (const unsigned char byte : bytes) {
+    fill += des::kHexDigits[byte >> 4];
+    fill += des::kHexDigits[byte & 15];
+  }
+  return fill;
+}
+
+int RunKeyBlock(const Arguments& arguments) {
+  if (!arguments.Has(Opt::kWrap) && !arguments.Has(Opt::kUnwrap)) {
+    Error("keyblock needs --wrap [KEY] or --unwrap BLOCK");
+    return kUsage;
+  }
+  if (arguments.Has(Opt::kUnwrap)) {
+    if (arguments.operands.empty()) {
+      Error("keyblock --unwrap takes the BLOCK");
+      return kUsage;
+    }
+    for (const Opt option : {Opt::kBlockVersion, Opt::kUsage, Opt::kKeyAlgorithm, Opt::kModeOfUse,
+                             Opt::kKeyVersion, Opt::kExportability, Opt::kFill}) {
+      if (arguments.Has(option)) {
+        Error(NameOf(option) + " applies to --wrap only: --unwrap reads the block's own");
+        return kUsage;
+      }
+    }
+  }
+  std::optional<std::string> kbpk = ResolveKey(arguments);
+  if (!kbpk) return kUsage;
+  if (arguments.Has(Opt::kUnwrap)) {
+    std::string header;
+    calc::CalcOutcome key = calc::UnwrapKeyBlock(*kbpk, arguments.operands[0], &header);
+    des::WipeText(*kbpk);
+    if (!key.bCompleted) {
+      Reporter().Report(key);
+      return key.messages.back().strText == calc::kBadKbpkText ? kUsage : kNotAll;
+    }
+    Field("version", header.substr(0, 1), NameIn(kVersions, header.substr(0, 1)));
+    Field("usage", header.substr(5, 2), NameIn(kUsages, header.substr(5, 2)));
+    Field("algorithm", header.substr(7, 1), NameIn(kAlgorithms, header.substr(7, 1)));
+    Field("mode of use", header.substr(8, 1), NameIn(kModes, header.substr(8, 1)));
+    Field("key version", header.substr(9, 2));
+    Field("exportability", header.substr(11, 1), NameIn(kExports, header.substr(11, 1)));
+    for (std::size_t at = calc::kKeyBlockHeader; at + 4 <= header.size();) {
+      const std::size_t size = std::stoul(header.substr(at + 2, 2), nullptr, 16);
+      Field("optional " + header.substr(at, 2), header.substr(at + 4, size - 4));
+      at += size;
+    }
+    const calc::CalcOutcome kcv =
+        calc::KeyCheckValue(key.strResult, *calc::KeyLengthFor(key.strResult.size()));
+    Field("key", key.strResult, "  KCV " + kcv.strResult);
+    des::WipeText(key.strResult);
+    return kSuccess;
+  }
+  const std::optional<std::string> header = HeaderOf(arguments);
+  if (!header) return kUsage;
+  std::optional<std::string> fill =
+      arguments.Has(Opt::kFill) ? CleanHex(arguments.Value(Opt::kFill)) : RandomFill12();
+  if (!fill) {
+    Error("the system's random source gave nothing for the fill");
+    return kUsage;
+  }
+  std::optional<std::string> key = KeyToWrap(arguments);
+  if (!key) return kUsage;
+  const calc::CalcOutcome block = calc::WrapKeyBlock(*kbpk, *header, *key, *fill);
+  des::WipeText(*key);
+  des::WipeText(*kbpk);
+  if (!block.bCompleted) {
+    Reporter().Report(block);
+    return kUsage;
+  }
+  Output::Standard().Line(block.strResult);
+  return kSuccess;
+}
+
+int RunEmv(const Arguments& arguments) {
+  const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 2, 2);
+  if (!padding) return kUsage;
+  const bool arpc = arguments.Has(Opt::kArpc);
+  if (arpc && !arguments.Has(Opt::kArc) && !arguments.Has(Opt::kCsu)) {
+    Error("--arpc needs --arc HEX (method 1) or --csu HEX (method 2)");
+    return kUsage;
+  }
+  if (!arpc && (arguments.Has(Opt::kArc) || arguments.Has(Opt::kCsu) ||
+                arguments.Has(Opt::kProprietary))) {
+    Error("--arc, --csu and --proprietary apply to --arpc only");
+    return kUsage;
+  }
+  if (arpc && !arguments.operands.empty()) {
+    Error("emv --arpc takes no DATA: the ARQC is its value");
+    return kUsage;
+  }
+  if (!arguments.Has(Opt::kPan) && (arguments.Has(Opt::kPsn) || arguments.Has(Opt::kIccOption))) {
+    Error("--psn and --option apply with --pan only");
+    return kUsage;
+  }
+  calc::IccOption option = calc::IccOption::kByLength;
+  if (arguments.Has(Opt::kIccOption)) {
+    const std::string& named = arguments.Value(Opt::kIccOption);
+    if (named != "A" && named != "B" && named != "a" && named != "b") {
+      Error("--option takes A or B");
+      return kUsage;
+    }
+    option = named == "A" || named == "a" ? calc::IccOption::kA : calc::IccOption::kB;
+  }
+  std::optional<std::string> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  // The key through each step asked for: the ICC master key, the session key, then a
+  // cryptogram; the last is printed.
+  calc::CalcOutcome step{{}, true, *key};
+  des::WipeText(*key);
+  const auto next = [&step](calc::CalcOutcome outcome) {
+    des::WipeText(step.strResult);
+    step = std::move(outcome);
+    return step.bCompleted;
+  };
+  const bool done =
+      (!arguments.Has(Opt::kPan) ||
+       next(calc::IccMasterKey(step.strResult, CleanHex(arguments.Value(Opt::kPan)),
+                               arguments.Has(Opt::kPsn) ? arguments.Value(Opt::kPsn) : "00",
+                               option))) &&
+      (!arguments.Has(Opt::kAtc) ||
+       next(calc::SessionKey(step.strResult, CleanHex(arguments.Value(Opt::kAtc))))) &&
+      (arguments.operands.empty() ||
+       next(calc::Arqc(step.strResult, CleanHex(arguments.operands[0]), static_cast<int>(*padding)))) &&
+      (!arpc || next(arguments.Has(Opt::kArc)
+                         ? calc::ArpcMethod1(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
+                                             CleanHex(arguments.Value(Opt::kArc)))
+                         : calc::ArpcMethod2(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
+                                             CleanHex(arguments.Value(Opt::kCsu)),
+                                             CleanHex(arguments.Value(Opt::kProprietary)))));
+  if (!done) {
+    Reporter().Report(step);
+    return step.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+  }
+  Output::Standard().Line(step.strResult);
+  des::WipeText(step.strResult);
+  return kSuccess;
+}
+
+}  // namespace
+
+const Command& KeyBlock() {
+  static const Command command{
+      {"keyblock",
+       "TR-31 key blocks, wrapped and unwrapped",
+       "--wrap [KEY] | --unwrap BLOCK",
+       0,
+       1,
+       "keyblock takes one KEY with --wrap, or one BLOCK with --unwrap",
+       {Opt::kKey, Opt::kKeyFile, Opt::kWrap, Opt::kUnwrap, Opt::kBlockVersion, Opt::kUsage,
+        Opt::kKeyAlgorithm, Opt::kModeOfUse, Opt::kKeyVersion, Opt::kExportability, Opt::kFill},
+       {},
+       "Key blocks of ASC X9 TR-31 for DES keys under a key block protection key (KBPK, 32 or "
+       "48 digits, the key given): version B (key derivation binding, TDES-CMAC) and versions "
+       "A and C (key variant binding). --unwrap checks the block's header, its length and its "
+       "MAC, and prints the header's fields by name, any optional blocks, and the key with its "
+       "check value; a block that fails says which check failed and shows no key. --wrap makes "
+       "the block of KEY (16, 32 or 48 digits, no longer than the KBPK; read from the first "
+       "line of standard input when not given) from --usage and the other fields, with a "
+       "random fill of 12 digits unless --fill gives one.",
+       {{Opt::kKey, "the KBPK (visible to others in the process list)"},
+        {Opt::kFill, "the block's fill, 12 hex digits; random when not given"}}},
+      RunKeyBlock};
+  return command;
+}
+
+const Command& Emv() {
+  static const Command command{
+      {"emv",
+       "a chip card's keys and cryptograms (EMV Book 2)",
+       "[DATA]",
+       0,
+       1,
+       "emv takes one DATA: the transaction data of an ARQC",
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPsn, Opt::kIccOption, Opt::kAtc,
+        Opt::kPadding, Opt::kArpc, Opt::kArc, Opt::kCsu, Opt::kProprietary},
+       {},
+       "The keys and cryptograms of EMV Book 2, Annex A1, each step from the key the one "
+       "before gives, and the last printed. With --pan (and --psn) the key is the issuer "
+       "master key and the step gives the ICC master key, by option A, or by option B for a "
+       "PAN over 16 digits (--option names one). With --atc the next step gives the session "
+       "key of the common session key derivation. With DATA (hex bytes), the ARQC over it: "
+       "MAC algorithm 3 with --padding 2 (80 and zeros, the default) or 1 (zeros). With "
+       "--arpc ARQC, the ARPC of method 1 (--arc) or 2 (--csu, --proprietary). Keys are 32 "
+       "digits.",
+       {{Opt::kKey, "the issuer master key, or the ICC master or session key the steps start from"},
+        {Opt::kPan, "the primary account number, 12 to 19 digits"},
+        {Opt::kPadding, "the ARQC's padding: 2, 80 and zeros (the default), or 1, zeros"}}},
+      RunEmv};
+  return command;
+}
+
+}  // namespace cli
