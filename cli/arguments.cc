@@ -219,6 +219,17 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 
 namespace {
 
+// "/?" and "-?", the help as Windows users ask for it; on Windows only, where a word "/?"
+// is no file name.
+bool IsWindowsHelp(std::string_view word) {
+#if defined(_WIN32)
+  return word == "/?" || word == "-?";
+#else
+  (void)word;
+  return false;
+#endif
+}
+
 // One pass over the words: options wherever they are, the command at the first operand.
 class Parser {
  public:
@@ -233,6 +244,8 @@ class Parser {
       bool taken = true;
       if (!endOfOptions && word == "--") {
         endOfOptions = true;
+      } else if (!endOfOptions && IsWindowsHelp(word)) {
+        args_.given.set(IndexOf(Opt::kHelp));
       } else if (endOfOptions || word.size() < 2 || word[0] != '-') {
         taken = TakeOperand(word, endOfOptions);
       } else {

@@ -178,6 +178,20 @@ TEST_F(Edges, MessagesInOrderNamingTheirArgument) {
             "blockwright-cli: error: Please properly define field Data.\n");
 }
 
+#if defined(BLOCKWRIGHT_CLI_WINDOWS)
+// On Windows "/?" and "-?" ask for the help, as Windows users type it.
+TEST_F(Edges, WindowsHelpWords) {
+  for (const char* command : {"", "kcv ", "pinblock "}) {
+    const Result help = Cli(std::string(command) + "--help");
+    for (const char* word : {"'/?'", "'-?'"}) {
+      const Result asked = Cli(std::string(command) + word);
+      EXPECT_EQ(asked.status, 0) << command << word << "\n" << asked.err;
+      EXPECT_EQ(asked.out, help.out) << command << word;
+    }
+  }
+}
+#endif
+
 #if !defined(BLOCKWRIGHT_CLI_WINDOWS)
 // The tool as a child whose standard input and output are pipes of the test's own.
 struct Child {

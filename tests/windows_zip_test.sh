@@ -13,7 +13,7 @@ trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$zip" -d "$unpacked" || fail "cannot unpack $zip"
 folder=$unpacked/$(basename "$zip" .zip)
 listed=$(cd "$unpacked" && find . -type f | sort | tr '\n' ' ')
-expected="./$(basename "$folder")/LICENSE ./$(basename "$folder")/README.txt "
+expected="./$(basename "$folder")/LICENSE.txt ./$(basename "$folder")/README.txt "
 expected+="./$(basename "$folder")/blockwright-cli.exe ./$(basename "$folder")/blockwright.exe "
 [ "$listed" = "$expected" ] || fail "the zip holds $listed"
 
