@@ -86,8 +86,8 @@ std::string DigitSum(std::string_view a, std::string_view b, int sign) {
 // `natural` combined with `digits` of the same length, or the engine's refusal.
 CalcOutcome Combined(const std::string& natural, std::string_view digits, int sign) {
   if (natural.size() != digits.size()) return Stopped(kEngineRefusedText);
-  return Done(DigitSum(sign > 0 ? natural : std::string(digits), sign > 0 ? digits : natural,
-                       sign));
+  return Done(
+      DigitSum(sign > 0 ? natural : std::string(digits), sign > 0 ? digits : natural, sign));
 }
 
 }  // namespace
@@ -115,8 +115,8 @@ CalcOutcome PinVerificationValue(std::string_view key, std::string_view pan, std
     return Stopped(kBadCardPanText);
   if (pvki.size() != 1 || !IsDecimal(pvki)) return Stopped(kBadPvkiText);
   if (!FitPin(pin)) return Stopped(kBadPinText);
-  const std::string parameter =
-      std::string(pan.substr(pan.size() - 12, 11)) + std::string(pvki) + std::string(pin.substr(0, 4));
+  const std::string parameter = std::string(pan.substr(pan.size() - 12, 11)) + std::string(pvki) +
+                                std::string(pin.substr(0, 4));
   const std::string block = Encrypt(key, parameter, kDouble);
   if (block.size() != kBlock) return Stopped(kEngineRefusedText);
   return Done(Decimalised(block, 4));
@@ -146,8 +146,8 @@ CalcOutcome PinOffset(std::string_view key, std::string_view validation, std::st
   return Combined(Natural(key, validation, table, pin.size()), pin, -1);
 }
 
-CalcOutcome PinFromOffset(std::string_view key, std::string_view validation,
-                          std::string_view table, std::string_view offset) {
+CalcOutcome PinFromOffset(std::string_view key, std::string_view validation, std::string_view table,
+                          std::string_view offset) {
   if (const std::string_view fault = Ibm3624Fault(key, validation, table); !fault.empty())
     return Stopped(fault);
   if (!FitPin(offset)) return Stopped(kBadOffsetText);

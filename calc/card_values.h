@@ -26,8 +26,7 @@ inline constexpr std::string_view kBadExpiryText =
     "Please define the expiry date as 4 decimal digits.\t";
 inline constexpr std::string_view kBadServiceCodeText =
     "Please define the service code as 3 decimal digits.\t";
-inline constexpr std::string_view kBadPvkiText =
-    "Please define the PVKI as one decimal digit.\t";
+inline constexpr std::string_view kBadPvkiText = "Please define the PVKI as one decimal digit.\t";
 inline constexpr std::string_view kBadTableText =
     "Please define the decimalisation table as 16 decimal digits.\t";
 inline constexpr std::string_view kBadValidationText =
@@ -62,7 +61,7 @@ CalcOutcome NaturalPin(std::string_view key, std::string_view validation, std::s
 CalcOutcome PinOffset(std::string_view key, std::string_view validation, std::string_view table,
                       std::string_view pin);
 // The PIN of an `offset`: digit by digit, the natural PIN plus the offset, modulo 10.
-CalcOutcome PinFromOffset(std::string_view key, std::string_view validation,
-                          std::string_view table, std::string_view offset);
+CalcOutcome PinFromOffset(std::string_view key, std::string_view validation, std::string_view table,
+                          std::string_view offset);
 
 }  // namespace calc

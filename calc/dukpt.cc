@@ -57,8 +57,7 @@ bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.si
 
 CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use) {
   CalcOutcome outcome;
-  const auto stop = [&outcome](std::string_view text,
-                                MessageIcon icon = MessageIcon::kWarning) {
+  const auto stop = [&outcome](std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
     outcome.messages.push_back({std::string(text), icon});
     return outcome;
   };

@@ -14,8 +14,8 @@
 
 namespace calc {
 
-inline constexpr std::size_t kKsnDigits = 20;     // 10 bytes
-inline constexpr int kMaxCounterOnes = 10;         // a device never uses a counter with more
+inline constexpr std::size_t kKsnDigits = 20;  // 10 bytes
+inline constexpr int kMaxCounterOnes = 10;     // a device never uses a counter with more
 
 // The keys derived: the initial key, the transaction key, and its variants.
 enum class DukptUse {

@@ -66,9 +66,13 @@ std::string Sha1(const std::vector<std::uint8_t>& message) {
     for (int t = 16; t < 80; ++t) w[t] = rotate(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
     for (int t = 0; t < 80; ++t) {
-      const std::uint32_t f = t < 20 ? (b & c) | (~b & d) : t < 40 || t >= 60 ? b ^ c ^ d
-                                                                                : (b & c) | (b & d) | (c & d);
-      const std::uint32_t k = t < 20 ? 0x5A827999 : t < 40 ? 0x6ED9EBA1 : t < 60 ? 0x8F1BBCDC : 0xCA62C1D6;
+      const std::uint32_t f = t < 20              ? (b & c) | (~b & d)
+                              : t < 40 || t >= 60 ? b ^ c ^ d
+                                                  : (b & c) | (b & d) | (c & d);
+      const std::uint32_t k = t < 20   ? 0x5A827999
+                              : t < 40 ? 0x6ED9EBA1
+                              : t < 60 ? 0x8F1BBCDC
+                                       : 0xCA62C1D6;
       const std::uint32_t next = rotate(a, 5) + f + e + k + w[t];
       e = d;
       d = c;

@@ -88,11 +88,10 @@ std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expect
   if (expected != 0 && static_cast<std::size_t>(std::stoul(std::string(length))) != expected)
     return kBlockLengthText;
   // Usage, algorithm, mode of use, key version, exportability, optional blocks, reserved.
-  const bool fields = IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) &&
-                      OneOf(header[7], "ADEHRST") && OneOf(header[8], "BCDEGNSTVXY") &&
-                      IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
-                      OneOf(header[11], "ENS") && IsDigits(header.substr(12, 2)) &&
-                      header.substr(14, 2) == "00";
+  const bool fields =
+      IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) && OneOf(header[7], "ADEHRST") &&
+      OneOf(header[8], "BCDEGNSTVXY") && IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
+      OneOf(header[11], "ENS") && IsDigits(header.substr(12, 2)) && header.substr(14, 2) == "00";
   if (!fields) return kBlockHeaderText;
   // Each optional block: its ID, its whole length (2 hex digits), its data.
   std::size_t at = kKeyBlockHeader;
@@ -100,7 +99,8 @@ std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expect
     if (header.size() < at + 4 || !IsAlphanumeric(header[at]) || !IsAlphanumeric(header[at + 1]) ||
         !IsHex(header.substr(at + 2, 2)))
       return kBlockHeaderText;
-    const std::size_t size = static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
+    const std::size_t size =
+        static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
     if (size < 4 || at + size > header.size()) return kBlockHeaderText;
     for (const char c : header.substr(at + 4, size - 4))
       if (c < 0x20 || c > 0x7E) return kBlockHeaderText;
@@ -156,7 +156,8 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
     for (int count = std::stoi(std::string(block.substr(12, 2))); count > 0; --count) {
       if (block.size() < headerSize + 4 || !IsHex(block.substr(headerSize + 2, 2)))
         return Stopped(kBlockHeaderText);
-      const std::size_t size = std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
+      const std::size_t size =
+          std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
       if (size < 4) return Stopped(kBlockHeaderText);
       headerSize += size;
     }
@@ -176,16 +177,19 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   if (block[0] == 'B') {
     data = Chain(encrypted, Derived(kbpk, "0000"), kDecrypt, mac);
     const std::string macKey = Derived(kbpk, "0001");
-    macFits = Cmac(HexOfText(head) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
+    macFits =
+        Cmac(HexOfText(head) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
   } else {
     const std::string macKey = Variant(kbpk, "4D");
     macFits = Mac(HexOfText(head) + std::string(encrypted), macKey, LengthOf(macKey),
                   kMacAlgorithmCbc, 1, 8)
                   .strResult == mac;
-    if (macFits) data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
+    if (macFits)
+      data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
   }
   if (!macFits) return Stopped(kBlockMacText);
-  const std::size_t bits = static_cast<std::size_t>(des::BlockValue("000000000000" + data.substr(0, 4)));
+  const std::size_t bits =
+      static_cast<std::size_t>(des::BlockValue("000000000000" + data.substr(0, 4)));
   const std::size_t digits = bits / 4;
   if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
       4 + digits > data.size())

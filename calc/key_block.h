@@ -23,8 +23,7 @@ inline constexpr std::string_view kBadWrappedKeyText =
     "Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK.\t";
 inline constexpr std::string_view kBadFillText12 =
     "Please define the key block's fill as 12 hex digits.\t";
-inline constexpr std::string_view kBlockVersionText =
-    "The key block's version is not A, B or C.\t";
+inline constexpr std::string_view kBlockVersionText = "The key block's version is not A, B or C.\t";
 inline constexpr std::string_view kBlockLengthText =
     "The key block's length field does not match its length, or it is not whole.\t";
 inline constexpr std::string_view kBlockHeaderText =

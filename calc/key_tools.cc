@@ -5,7 +5,6 @@
 #include <span>
 
 #include "calc/selections.h"
-
 #include "des/bits.h"
 #include "des/des.h"
 
@@ -85,8 +84,8 @@ bool Among(std::string_view key, std::span<const std::string_view> list) {
 std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
   std::vector<std::string> found;
   if (!IsWholeKey(key)) return found;
-  const std::size_t count = std::min<std::size_t>(key.size() / kBlock,
-                                                  static_cast<std::size_t>(KeyCountOf(keyLength)));
+  const std::size_t count =
+      std::min<std::size_t>(key.size() / kBlock, static_cast<std::size_t>(KeyCountOf(keyLength)));
   std::vector<std::string> keys;  // each DES key, its parity bits set: compared as DES uses it
   for (std::size_t k = 0; k < count; ++k)
     keys.push_back(WithOddParity(key.substr(k * kBlock, kBlock)));

@@ -41,13 +41,15 @@ CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std
   const bool whole = !data.empty() && data.size() % kBlock == 0;
   std::string message = whole ? std::string(data) : WithZeros(std::string(data) + "80");
   const std::size_t last = message.size() - kBlock;
-  const std::uint64_t tail = des::BlockValue(std::string_view(message).substr(last)) ^ (whole ? k1 : k2);
+  const std::uint64_t tail =
+      des::BlockValue(std::string_view(message).substr(last)) ^ (whole ? k1 : k2);
   message.replace(last, kBlock, des::BlockHex(tail));
   KeyBuffers chainMaterial;
-  const CalcOutcome chain = Calculate(message, key, kEncrypt, keyLength, kCbc, chainMaterial.View());
+  const CalcOutcome chain =
+      Calculate(message, key, kEncrypt, keyLength, kCbc, chainMaterial.View());
   if (!chain.bCompleted) return chain;
-  outcome.strResult =
-      chain.strResult.substr(chain.strResult.size() - kBlock, std::clamp(digits, kMinMacDigits, kMaxMacDigits));
+  outcome.strResult = chain.strResult.substr(chain.strResult.size() - kBlock,
+                                             std::clamp(digits, kMinMacDigits, kMaxMacDigits));
   return outcome;
 }
 

@@ -49,8 +49,8 @@ std::size_t FillDigits(std::size_t pinDigits);
 
 // The PIN block of `pin` (4-12 decimal digits) in `format`; `pan` (13-19 decimal digits)
 // for formats 0 and 3, not looked at for 1 and 2; `fill` (FillDigits digits, A-F for
-// format 3) for formats 1 and 3, not looked at for 0 and 2. With a `key`, the block is encrypted under it
-// with Calculate's checks and messages under `keyLength`; with none it is in the clear.
+// format 3) for formats 1 and 3, not looked at for 0 and 2. With a `key`, the block is encrypted
+// under it with Calculate's checks and messages under `keyLength`; with none it is in the clear.
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
                          std::string_view fill, std::string_view key = {}, int keyLength = 0);
 

@@ -8,9 +8,9 @@ namespace cli {
 namespace {
 
 // Groups of options that exclude each other.
-constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4,
-              kToKeyGroup = 5, kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8,
-              kKeyBlockGroup = 9, kArpcGroup = 10;
+constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4, kToKeyGroup = 5,
+              kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8, kKeyBlockGroup = 9,
+              kArpcGroup = 10;
 
 // clang-format off
 constexpr OptionInfo kOptions[kOptionCount] = {

@@ -34,8 +34,7 @@ class Calculator {
     CleanHexInPlace(data);
     const calc::CalcOutcome outcome =
         calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
-    if (!outcome.messages.empty())
-      reporter_.Report(outcome, where.Name());
+    if (!outcome.messages.empty()) reporter_.Report(outcome, where.Name());
     Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }

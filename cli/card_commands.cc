@@ -112,7 +112,8 @@ bool Given(const Arguments& arguments, std::initializer_list<Opt> needed, const 
 // A value's run: its outcome printed, or its fault said (a fault of an option's value is
 // a usage error, status 2; the engine's refusal status 1).
 int Printed(const calc::CalcOutcome& outcome) {
-  if (!Resulted(outcome)) return outcome.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+  if (!Resulted(outcome))
+    return outcome.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }
@@ -127,9 +128,10 @@ int RunCvv(const Arguments& arguments) {
   if (!fixedCode && !Given(arguments, {Opt::kServiceCode}, "cvv")) return kUsage;
   std::optional<std::string> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  const std::string code = arguments.Has(Opt::kCvv2)   ? "000"
-                           : arguments.Has(Opt::kIcvv) ? "999"
-                                                       : CleanHex(arguments.Value(Opt::kServiceCode));
+  const std::string code = arguments.Has(Opt::kCvv2) ? "000"
+                           : arguments.Has(Opt::kIcvv)
+                               ? "999"
+                               : CleanHex(arguments.Value(Opt::kServiceCode));
   const int status = Printed(calc::CardVerificationValue(
       *key, CleanHex(arguments.Value(Opt::kPan)), CleanHex(arguments.Value(Opt::kExpiry)), code));
   des::WipeText(*key);
@@ -142,8 +144,8 @@ int RunPvv(const Arguments& arguments) {
   if (!key) return kUsage;
   std::optional<std::string> pin = ResolvePin(arguments);
   if (!pin) return kUsage;
-  const int status = Printed(calc::PinVerificationValue(
-      *key, CleanHex(arguments.Value(Opt::kPan)), arguments.Value(Opt::kPvki), *pin));
+  const int status = Printed(calc::PinVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
+                                                        arguments.Value(Opt::kPvki), *pin));
   des::WipeText(*pin);
   des::WipeText(*key);
   return status;
@@ -157,7 +159,8 @@ int RunIbm3624(const Arguments& arguments) {
     Error("ibm3624 needs the validation data: --pan DIGITS or --validation HEX");
     return kUsage;
   }
-  if (arguments.Has(Opt::kLength) && (arguments.Has(Opt::kOffset) || arguments.Has(Opt::kFromOffset))) {
+  if (arguments.Has(Opt::kLength) &&
+      (arguments.Has(Opt::kOffset) || arguments.Has(Opt::kFromOffset))) {
     Error("--length applies to the natural PIN only: the PIN or offset has its own");
     return kUsage;
   }
@@ -168,8 +171,8 @@ int RunIbm3624(const Arguments& arguments) {
   const std::string pad = arguments.Has(Opt::kPad) ? CleanHex(arguments.Value(Opt::kPad)) : "F";
   const std::string table = arguments.Has(Opt::kTable) ? CleanHex(arguments.Value(Opt::kTable))
                                                        : std::string(calc::kDefaultDecimalisation);
-  const std::string source = CleanHex(
-      arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
+  const std::string source =
+      CleanHex(arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
   if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||
       des::HexPrefixLength(source) != source.size() || source.size() > des::kBlockDigits) {
     Error(Plain(calc::kBadValidationText));
@@ -213,7 +216,8 @@ const Command& Dukpt() {
        "initial key. --derive prints one key alone. A KSN whose transaction counter (its 21 "
        "rightmost bits) has more than 10 one-bits is refused, as the standard refuses it, and "
        "one whose counter is 0 has an initial key only.",
-       {{Opt::kKey, "the BDK, or with --ipek the initial key (visible to others in the process list)"}}},
+       {{Opt::kKey,
+         "the BDK, or with --ipek the initial key (visible to others in the process list)"}}},
       RunDukpt};
   return command;
 }
@@ -268,8 +272,8 @@ const Command& Ibm3624() {
        0,
        1,
        "ibm3624 takes one PIN, with --offset",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable,
-        Opt::kLength, Opt::kOffset, Opt::kFromOffset},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable, Opt::kLength,
+        Opt::kOffset, Opt::kFromOffset},
        {},
        "The validation data (the PAN's first 16 digits by default, padded on the right to 16 "
        "with --pad) encrypted under the PIN verification key, each digit replaced by the "

@@ -51,8 +51,9 @@ std::string Either(const Word (&words)[N]) {
 }
 
 // The selection that the row's word in `column` names; `fallback` when the file has no
-// such column or the row's cell is empty, as when the column is missing. An unknown word is the row's fault, named by its column and never by its
-// text: in a file whose columns are shifted, the cell may hold a key.
+// such column or the row's cell is empty, as when the column is missing. An unknown word is the
+// row's fault, named by its column and never by its text: in a file whose columns are shifted, the
+// cell may hold a key.
 template <std::size_t N>
 int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::string_view column,
            const Word (&words)[N], int fallback, std::string& fault) {

@@ -29,26 +29,33 @@ struct Named {
 constexpr Named kVersions[] = {{"A", "key variant binding (deprecated)"},
                                {"B", "key derivation binding"},
                                {"C", "key variant binding"}};
-constexpr Named kUsages[] = {
-    {"B0", "base derivation key"},      {"B1", "initial DUKPT key"},
-    {"C0", "card verification key"},    {"D0", "data encryption"},
-    {"E0", "EMV application cryptograms"}, {"E1", "EMV secure messaging, confidentiality"},
-    {"E2", "EMV secure messaging, integrity"}, {"E6", "EMV, other"},
-    {"K0", "key encryption or wrapping"}, {"K1", "TR-31 key block protection"},
-    {"M0", "ISO 16609 MAC"},            {"M1", "ISO 9797-1 MAC algorithm 1"},
-    {"M2", "ISO 9797-1 MAC algorithm 2"}, {"M3", "ISO 9797-1 MAC algorithm 3"},
-    {"M5", "ISO 9797-1 MAC algorithm 5 (CMAC)"}, {"P0", "PIN encryption"},
-    {"V0", "PIN verification, other"},  {"V1", "PIN verification, IBM 3624"},
-    {"V2", "PIN verification, Visa PVV"}};
+constexpr Named kUsages[] = {{"B0", "base derivation key"},
+                             {"B1", "initial DUKPT key"},
+                             {"C0", "card verification key"},
+                             {"D0", "data encryption"},
+                             {"E0", "EMV application cryptograms"},
+                             {"E1", "EMV secure messaging, confidentiality"},
+                             {"E2", "EMV secure messaging, integrity"},
+                             {"E6", "EMV, other"},
+                             {"K0", "key encryption or wrapping"},
+                             {"K1", "TR-31 key block protection"},
+                             {"M0", "ISO 16609 MAC"},
+                             {"M1", "ISO 9797-1 MAC algorithm 1"},
+                             {"M2", "ISO 9797-1 MAC algorithm 2"},
+                             {"M3", "ISO 9797-1 MAC algorithm 3"},
+                             {"M5", "ISO 9797-1 MAC algorithm 5 (CMAC)"},
+                             {"P0", "PIN encryption"},
+                             {"V0", "PIN verification, other"},
+                             {"V1", "PIN verification, IBM 3624"},
+                             {"V2", "PIN verification, Visa PVV"}};
 constexpr Named kAlgorithms[] = {{"D", "DES"}, {"T", "triple DES"}, {"A", "AES"}};
-constexpr Named kModes[] = {{"B", "encrypt and decrypt"},  {"C", "generate and verify"},
-                            {"D", "decrypt only"},         {"E", "encrypt only"},
-                            {"G", "generate only"},        {"N", "no special restrictions"},
-                            {"S", "signature only"},       {"V", "verify only"},
-                            {"X", "derive keys"},          {"Y", "create key variants"}};
-constexpr Named kExports[] = {{"E", "exportable under a trusted key"},
-                              {"N", "not exportable"},
-                              {"S", "sensitive"}};
+constexpr Named kModes[] = {{"B", "encrypt and decrypt"}, {"C", "generate and verify"},
+                            {"D", "decrypt only"},        {"E", "encrypt only"},
+                            {"G", "generate only"},       {"N", "no special restrictions"},
+                            {"S", "signature only"},      {"V", "verify only"},
+                            {"X", "derive keys"},         {"Y", "create key variants"}};
+constexpr Named kExports[] = {
+    {"E", "exportable under a trusted key"}, {"N", "not exportable"}, {"S", "sensitive"}};
 
 template <std::size_t N>
 std::string NameIn(const Named (&table)[N], std::string_view code) {
@@ -91,16 +98,19 @@ std::optional<std::string> HeaderOf(const Arguments& arguments) {
   }
   const std::string usage = arguments.Value(Opt::kUsage);
   const bool verifies = !usage.empty() && (usage[0] == 'M' || usage[0] == 'V' || usage == "C0");
-  const std::string header = value(Opt::kBlockVersion, "B") + "0000" + usage +
-                             value(Opt::kKeyAlgorithm, "T") +
-                             value(Opt::kModeOfUse, verifies ? "C" : "B") +
-                             value(Opt::kKeyVersion, "00") + value(Opt::kExportability, "E") +
-                             "0000";
+  const std::string header =
+      value(Opt::kBlockVersion, "B") + "0000" + usage + value(Opt::kKeyAlgorithm, "T") +
+      value(Opt::kModeOfUse, verifies ? "C" : "B") + value(Opt::kKeyVersion, "00") +
+      value(Opt::kExportability, "E") + "0000";
+  const std::string version = value(Opt::kBlockVersion, "B");
+  if (version != "A" && version != "B" && version != "C") {
+    Error("--block-version takes A, B or C");
+    return std::nullopt;
+  }
   if (header.size() != calc::kKeyBlockHeader || !calc::KeyBlockHeaderFault(header).empty()) {
-    Error(header.empty() || header[0] < 'A' || header[0] > 'C' || header.size() < 1
-              ? "--block-version takes A, B or C"
-              : "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
-                "--key-version or --exportability");
+    Error(
+        "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
+        "--key-version or --exportability");
     return std::nullopt;
   }
   return header;
@@ -192,8 +202,8 @@ int RunEmv(const Arguments& arguments) {
     Error("--arpc needs --arc HEX (method 1) or --csu HEX (method 2)");
     return kUsage;
   }
-  if (!arpc && (arguments.Has(Opt::kArc) || arguments.Has(Opt::kCsu) ||
-                arguments.Has(Opt::kProprietary))) {
+  if (!arpc &&
+      (arguments.Has(Opt::kArc) || arguments.Has(Opt::kCsu) || arguments.Has(Opt::kProprietary))) {
     Error("--arc, --csu and --proprietary apply to --arpc only");
     return kUsage;
   }
@@ -233,7 +243,8 @@ int RunEmv(const Arguments& arguments) {
       (!arguments.Has(Opt::kAtc) ||
        next(calc::SessionKey(step.strResult, CleanHex(arguments.Value(Opt::kAtc))))) &&
       (arguments.operands.empty() ||
-       next(calc::Arqc(step.strResult, CleanHex(arguments.operands[0]), static_cast<int>(*padding)))) &&
+       next(calc::Arqc(step.strResult, CleanHex(arguments.operands[0]),
+                       static_cast<int>(*padding)))) &&
       (!arpc || next(arguments.Has(Opt::kArc)
                          ? calc::ArpcMethod1(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
                                              CleanHex(arguments.Value(Opt::kArc)))
@@ -284,8 +295,8 @@ const Command& Emv() {
        0,
        1,
        "emv takes one DATA: the transaction data of an ARQC",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPsn, Opt::kIccOption, Opt::kAtc,
-        Opt::kPadding, Opt::kArpc, Opt::kArc, Opt::kCsu, Opt::kProprietary},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPsn, Opt::kIccOption, Opt::kAtc, Opt::kPadding,
+        Opt::kArpc, Opt::kArc, Opt::kCsu, Opt::kProprietary},
        {},
        "The keys and cryptograms of EMV Book 2, Annex A1, each step from the key the one "
        "before gives, and the last printed. With --pan (and --psn) the key is the issuer "

@@ -69,8 +69,8 @@ std::optional<std::string> ResolveKey(const Arguments& arguments) {
 std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
                                      calc::DukptUse use) {
   if (!arguments.Has(Opt::kKsn)) return key;
-  const calc::CalcOutcome derived = calc::DukptKey(key, arguments.Has(Opt::kIpek),
-                                                   CleanHex(arguments.Value(Opt::kKsn)), use);
+  const calc::CalcOutcome derived =
+      calc::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
   if (!derived.bCompleted) {
     Error(Plain(derived.messages.back().strText));
     return std::nullopt;

@@ -51,9 +51,9 @@ int RunMac(const Arguments& arguments) {
   std::optional<std::string> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, false);
   if (key)
-    key = WithDukpt(arguments, *key,
-                    arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse
-                                                  : calc::DukptUse::kMacRequest);
+    key = WithDukpt(
+        arguments, *key,
+        arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest);
   if (!key || !iv) return kUsage;
   const int keyLength = KeyLengthFor(arguments, *key);
   Reporter reporter;
@@ -99,9 +99,9 @@ bool FitPinOptions(const Arguments& arguments, int read, int made) {
     Error("format " + std::to_string(UsesPan(read) && reading ? read : made) +
           " needs the PAN: --pan DIGITS");
   } else if (arguments.Has(Opt::kFill) && !(making && TakesFill(made))) {
-    Error(arguments.Has(Opt::kRead) ? "--fill does not apply to --read"
-                                    : "--fill does not apply to format " + std::to_string(made) +
-                                          ", whose fill is F");
+    Error(arguments.Has(Opt::kRead)
+              ? "--fill does not apply to --read"
+              : "--fill does not apply to format " + std::to_string(made) + ", whose fill is F");
   } else if (reading && arguments.operands.empty()) {
     Error(std::string("pinblock ") + (arguments.Has(Opt::kRead) ? "--read" : "--translate") +
           " takes the BLOCK");

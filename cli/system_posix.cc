@@ -100,8 +100,8 @@ int OpenForReading(const std::string& path) {
 bool IsStandardInput(const std::string& path, int fd) {
   struct stat file {
   }, input{};
-  if (fstat(fd, &file) != 0 || fstat(kStandardInput, &input) != 0 ||
-      file.st_dev != input.st_dev || file.st_ino != input.st_ino)
+  if (fstat(fd, &file) != 0 || fstat(kStandardInput, &input) != 0 || file.st_dev != input.st_dev ||
+      file.st_ino != input.st_ino)
     return false;
   return !S_ISREG(file.st_mode) || path == "/dev/stdin" || path == "/dev/fd/0" ||
          path == "/proc/self/fd/0";

@@ -48,7 +48,9 @@ int OpenForReading(const std::string& path) {
   return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-bool IsStandardInput(const std::string&, int) { return false; }  // no /dev/stdin: "-" names standard input
+bool IsStandardInput(const std::string&, int) {
+  return false;
+}  // no /dev/stdin: "-" names standard input
 
 long Read(int fd, char* into, std::size_t size) {
   const unsigned chunk = size > 1u << 30 ? 1u << 30 : static_cast<unsigned>(size);

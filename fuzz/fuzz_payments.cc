@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   // 1, 3 and 5 (CMAC) made, 2 refused.
   const int algorithm = (data[0] >> 6) == 3 ? 5 : data[0] & 1 ? 3 : 1 + (data[0] >> 1) % 3;
-  const int padding = (data[0] >> 3) % 4;                          // 0 is refused
+  const int padding = (data[0] >> 3) % 4;  // 0 is refused
   const std::size_t digits = data[1] % 20;
   const int format = data[1] >> 5;  // 0-7: 0, 1 and 3 made, the others refused
   const int keyLength = fuzz::Selection(data[2], 3);
@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Card data from the first text: a PAN, then 4 digits, then 3.
   const std::size_t panSize = std::min<std::size_t>(a.size(), 12 + data[1] % 8);
   const std::string_view cardPan = a.substr(0, panSize), rest = a.substr(panSize);
-  const calc::CalcOutcome cvv =
-      calc::CardVerificationValue(b, cardPan, rest.substr(0, 4), rest.substr(std::min<std::size_t>(rest.size(), 4)));
+  const calc::CalcOutcome cvv = calc::CardVerificationValue(
+      b, cardPan, rest.substr(0, 4), rest.substr(std::min<std::size_t>(rest.size(), 4)));
   if (cvv.bCompleted) FUZZ_CHECK(decimal(cvv.strResult, 3));
-  const calc::CalcOutcome pvv =
-      calc::PinVerificationValue(b, cardPan, rest.substr(0, 1), rest.substr(std::min<std::size_t>(rest.size(), 1)));
+  const calc::CalcOutcome pvv = calc::PinVerificationValue(
+      b, cardPan, rest.substr(0, 1), rest.substr(std::min<std::size_t>(rest.size(), 1)));
   if (pvv.bCompleted) FUZZ_CHECK(decimal(pvv.strResult, 4));
   const std::string validation = calc::ValidationData(cardPan, 'F');
   const calc::CalcOutcome offset =
@@ -91,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const calc::CalcOutcome unwrapped = calc::UnwrapKeyBlock(b, a, nullptr);
   if (unwrapped.bCompleted) FUZZ_CHECK(calc::IsWholeKey(unwrapped.strResult));
   const std::string key = std::string(b.substr(0, std::min<std::size_t>(b.size(), 16)));
-  const calc::CalcOutcome wrapped =
-      calc::WrapKeyBlock(b, std::string(a.substr(0, std::min<std::size_t>(a.size(), 16))), key,
-                         "0123456789AB");
+  const calc::CalcOutcome wrapped = calc::WrapKeyBlock(
+      b, std::string(a.substr(0, std::min<std::size_t>(a.size(), 16))), key, "0123456789AB");
   if (wrapped.bCompleted)
     FUZZ_CHECK(calc::UnwrapKeyBlock(b, wrapped.strResult, nullptr).strResult == key);
   // EMV: the key second, card data and transaction data first.
   const calc::CalcOutcome master = calc::IccMasterKey(b, cardPan, rest.substr(0, 2));
   if (master.bCompleted) FUZZ_CHECK(master.strResult.size() == 32);
-  const calc::CalcOutcome session = calc::SessionKey(b, a.substr(0, std::min<std::size_t>(a.size(), 16)));
+  const calc::CalcOutcome session =
+      calc::SessionKey(b, a.substr(0, std::min<std::size_t>(a.size(), 16)));
   if (session.bCompleted) FUZZ_CHECK(session.strResult.size() == 32);
   const calc::CalcOutcome arqc = calc::Arqc(b, a, 1 + data[0] % 2);
   if (arqc.bCompleted) {

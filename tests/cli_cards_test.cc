@@ -29,10 +29,10 @@ TEST_F(CommandLine, DukptOfThePublishedSequence) {
     EXPECT_EQ(Cli("mac --algorithm 3 --digits 16 -k " + kBdk + ksn + " " + kMessage).out,
               row[4] + "\n")
         << row[0];
-    EXPECT_EQ(Cli("mac --response --algorithm 3 --digits 16 --ipek -k " + kIpek + ksn + " " +
-                  kMessage)
-                  .out,
-              row[5] + "\n")
+    EXPECT_EQ(
+        Cli("mac --response --algorithm 3 --digits 16 --ipek -k " + kIpek + ksn + " " + kMessage)
+            .out,
+        row[5] + "\n")
         << row[0];
     // The switch's work: the terminal's block read under its DUKPT key, made anew.
     EXPECT_EQ(Cli("pinblock --translate --pan 4012345678909 -k " + kBdk + ksn + " " + row[3]).out,
@@ -96,7 +96,8 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: --derive takes ipek, key, pin, mac, mac-response, data or data-response"},
       {"a single-length BDK", "dukpt --ksn FFFF9876543210E00001 -k 0123456789ABCDEF", "",
        "error: Please define the key as 32 hex digits: DUKPT keys are double-length."},
-      {"--ipek without --ksn", "mac --ipek" + key + " 00", "", "error: --ipek applies with --ksn only"},
+      {"--ipek without --ksn", "mac --ipek" + key + " 00", "",
+       "error: --ipek applies with --ksn only"},
       {"a PAN of 11 digits", "cvv --pan 41111111111 --expiry 9912 --service-code 101" + key, "",
        "error: Please define the PAN as 12 to 19 decimal digits."},
       {"an expiry of 3 digits", "cvv --pan 4111111111111111 --expiry 912 --service-code 101" + key,
@@ -118,12 +119,14 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: Please define the offset as 4 to 12 decimal digits."},
       {"--fill with format 2", "pinblock --format 2 --fill ABCDEFABCD 1234", "",
        "error: --fill does not apply to format 2, whose fill is F"},
-      {"keyblock without a mode", "keyblock" + key, "", "error: keyblock needs --wrap [KEY] or --unwrap BLOCK"},
+      {"keyblock without a mode", "keyblock" + key, "",
+       "error: keyblock needs --wrap [KEY] or --unwrap BLOCK"},
       {"a wrap without a usage", "keyblock --wrap" + key, kBdk + "\n",
        "error: keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)"},
       {"a block version D", "keyblock --wrap --usage P0 --block-version D" + key, kBdk + "\n",
        "error: --block-version takes A, B or C"},
-      {"a key longer than the KBPK", "keyblock --wrap --usage K0" + key, kBdk + kBdk.substr(0, 16) + "\n",
+      {"a key longer than the KBPK", "keyblock --wrap --usage K0" + key,
+       kBdk + kBdk.substr(0, 16) + "\n",
        "error: Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK."},
       {"a header field on --unwrap", "keyblock --unwrap --usage P0" + key + " A0072", "",
        "error: --usage applies to --wrap only: --unwrap reads the block's own"},
@@ -135,15 +138,15 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: Please define the ATC as 4 hex digits, or the diversification value as 16."},
       {"EMV: --arpc without its method", "emv --arpc FA624250B008B59A" + key, "",
        "error: --arpc needs --arc HEX (method 1) or --csu HEX (method 2)"},
-      {"--to-key without --translate", "pinblock --pan 4111111111111111 --to-key " + kBdk + " 1234", "",
-       "error: --to-format, --to-key and --to-key-file apply to --translate only"},
+      {"--to-key without --translate", "pinblock --pan 4111111111111111 --to-key " + kBdk + " 1234",
+       "", "error: --to-format, --to-key and --to-key-file apply to --translate only"},
   };
   for (const Case& c : cases) {
     const Result run = Cli(c.arguments, c.input);
     EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err, "blockwright-cli: " + c.err + "\n") << c.name;
-    for (const std::string& secret : {kBdk.substr(0, 12), std::string("411111111111"),
-                                      std::string("1234\n")})
+    for (const std::string& secret :
+         {kBdk.substr(0, 12), std::string("411111111111"), std::string("1234\n")})
       EXPECT_EQ(run.err.find(secret), std::string::npos) << c.name;
   }
 }
@@ -155,17 +158,22 @@ TEST_F(CommandLine, KeyBlocksAndEmv) {
     const Result run = Cli("keyblock --unwrap -k " + row[1] + " " + row[2]);
     EXPECT_EQ(run.status, 0) << row[0] << "\n" << run.err;
     EXPECT_NE(run.out.find("\nkey            " + row[3] + "  KCV "), std::string::npos)
-        << row[0] << "\n" << run.out;
+        << row[0] << "\n"
+        << run.out;
     EXPECT_EQ(run.out.rfind("version        " + row[2].substr(0, 1) + "  ", 0), 0u) << run.out;
   }
   const std::string kbpk = "89E88CF7931444F334BD7547FC3F380C";
   for (const std::string version : {"A", "B", "C"}) {
-    const Result wrapped = Cli("keyblock --wrap --usage P0 --mode-of-use E --fill 0123456789AB "
-                               "--block-version " + version + " -k " + kbpk,
-                               "F039121BEC83D26B169BDCD5B22AAF8F\n");
+    const Result wrapped =
+        Cli("keyblock --wrap --usage P0 --mode-of-use E --fill 0123456789AB "
+            "--block-version " +
+                version + " -k " + kbpk,
+            "F039121BEC83D26B169BDCD5B22AAF8F\n");
     ASSERT_EQ(wrapped.status, 0) << wrapped.err;
-    EXPECT_EQ(wrapped.out.substr(0, 16), version + (version == "B" ? "0080" : "0072") + "P0TE00E0000");
-    const Result back = Cli("keyblock --unwrap -k " + kbpk + " " + wrapped.out.substr(0, wrapped.out.size() - 1));
+    EXPECT_EQ(wrapped.out.substr(0, 16),
+              version + (version == "B" ? "0080" : "0072") + "P0TE00E0000");
+    const Result back =
+        Cli("keyblock --unwrap -k " + kbpk + " " + wrapped.out.substr(0, wrapped.out.size() - 1));
     EXPECT_NE(back.out.find("F039121BEC83D26B169BDCD5B22AAF8F  KCV CB9DEA"), std::string::npos)
         << back.out << back.err;
   }
@@ -186,11 +194,13 @@ TEST_F(CommandLine, KeyBlocksAndEmv) {
     EXPECT_EQ(run.out, row[4] + "\n") << row[0];
   }
   // The whole chain at once: issuer key, PAN, diversification, data.
-  EXPECT_EQ(Cli("emv -k " + kBdk + " --pan 99012345678901234 --psn 45 --option A --atc "
+  EXPECT_EQ(Cli("emv -k " + kBdk +
+                " --pan 99012345678901234 --psn 45 --option A --atc "
                 "1234567890123456 0123456789ABCDEF0123456789ABCDEF")
                 .out,
             "FA624250B008B59A\n");
-  const Result wrong = Cli("keyblock --unwrap -k " + kBdk + " " + testdata::ReadRows("tr31.tsv")[0][2]);
+  const Result wrong =
+      Cli("keyblock --unwrap -k " + kBdk + " " + testdata::ReadRows("tr31.tsv")[0][2]);
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(wrong.err,

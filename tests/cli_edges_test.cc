@@ -49,8 +49,8 @@ TEST_F(Edges, KeysThatAreUnfitAreSaid) {
   ExpectSaid({
       {"equal components", "combine 0123456789ABCDEF 0123456789ABCDEF", "", 1,
        "warning: components 1 and 2 are equal"},
-      {"equal but for parity", "combine 0123456789ABCDEF 0123456789ABCDEE 1111111111111111", "",
-       1, "warning: components 1 and 2 are equal"},
+      {"equal but for parity", "combine 0123456789ABCDEF 0123456789ABCDEE 1111111111111111", "", 1,
+       "warning: components 1 and 2 are equal"},
       {"the components make a weak key", "combine 0123456789ABCDEF 0123456789ABCDEF", "", 1,
        "warning: the key: K1 is a weak DES key (FIPS 74)"},
       {"a component is the key", "combine 0123456789ABCDEF 0000000000000000", "", 1,
@@ -96,8 +96,7 @@ TEST_F(Edges, KnownAnswerFilesAtTheirEdges) {
   } const cases[] = {
       {"a header and no rows", "check '" + header + "'", "", 1, "0 passed, 0 failed\n",
        "blockwright-cli: error: " + header + ": no rows after the header\n"},
-      {"only comments after the header", "check '" + comments + "'", "", 1,
-       "0 passed, 0 failed\n",
+      {"only comments after the header", "check '" + comments + "'", "", 1, "0 passed, 0 failed\n",
        "blockwright-cli: error: " + comments + ": no rows after the header\n"},
       {"empty cells mean what missing columns mean, an empty iv the option's",
        "check --iv 1234567890ABCDEF '" + cells + "'", "", 0, "2 passed, 0 failed\n", ""},
@@ -130,14 +129,23 @@ TEST_F(Edges, ReadersNameWhatTheyRefuse) {
       {"a leading NUL byte", "--single -k 0123456789ABCDEF", std::string("\0", 1) + kZeros + "\n",
        2, read + "line 1 holds a NUL byte: this is no text"},
       {"a NUL byte further on", "--single -k 0123456789ABCDEF",
-       kZeros + std::string("\n00\0" "0\n", 6), 2, read + "line 2 holds a NUL byte: this is no text"},
+       kZeros + std::string("\n00\0"
+                            "0\n",
+                            6),
+       2, read + "line 2 holds a NUL byte: this is no text"},
       {"UTF-32 without a byte-order mark", "--single -k 0123456789ABCDEF",
-       std::string("0\0\0\0" "0\0\0\0", 8), 2,
-       read + "UTF-32 is not supported; save the file as UTF-8"},
+       std::string("0\0\0\0"
+                   "0\0\0\0",
+                   8),
+       2, read + "UTF-32 is not supported; save the file as UTF-8"},
       {"UTF-16 without a byte-order mark", "--single -k 0123456789ABCDEF",
-       std::string("0\0" "0\0", 4), 2, read + "UTF-16 is not supported; save the file as UTF-8"},
-      {"lines that end with CR alone", "--single -k 0123456789ABCDEF", kZeros + "\r" + kZeros + "\r",
-       2, read + "line 1 has a CR inside it: lines end with LF or CR LF, not CR alone"},
+       std::string("0\0"
+                   "0\0",
+                   4),
+       2, read + "UTF-16 is not supported; save the file as UTF-8"},
+      {"lines that end with CR alone", "--single -k 0123456789ABCDEF",
+       kZeros + "\r" + kZeros + "\r", 2,
+       read + "line 1 has a CR inside it: lines end with LF or CR LF, not CR alone"},
       {"a key file with a comment first", "--single --key-file '" + key + "' " + kZeros, "", 0, ""},
       {"an empty key file", "--key-file '" + empty + "' " + kZeros, "", 2,
        "error: cannot read the key file: it is empty"},
@@ -167,8 +175,8 @@ TEST_F(Edges, HelpOfHelpAndTheTraceOfCbc) {
 // With both streams to one file, each message stands after the results before it, and
 // names its argument among several.
 TEST_F(Edges, MessagesInOrderNamingTheirArgument) {
-  const Result run = Shell(kCli + " --single -k 0123456789ABCDEF " + kZeros + " 12 " + kZeros +
-                           " 2>&1");
+  const Result run =
+      Shell(kCli + " --single -k 0123456789ABCDEF " + kZeros + " 12 " + kZeros + " 2>&1");
   EXPECT_EQ(run.out,
             "D5D44FF720683D0D\n"
             "blockwright-cli: argument 2: error: Please properly define field Data.\n"

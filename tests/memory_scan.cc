@@ -2,10 +2,10 @@
 // and other secrets: a key's hex text, each 16-digit key in it, each key's 64 bits as
 // '0'/'1' characters and its 56-character permuted choice 1; another secret (a PIN, a clear
 // PIN block) as its text. All in either case of letters, as 8-bit text or UTF-16.
-// Usage: memory_scan PID SECRET..., each SECRET key=HEX or text=TEXT. Prints each trace found, with the address and the mapping
-// it is in, and exits 1 if there is one; 0 when there is none; 2 when the memory cannot be
-// read (the process is undumpable: reading it takes root, or a user namespace that started
-// it).
+// Usage: memory_scan PID SECRET..., each SECRET key=HEX or text=TEXT. Prints each trace found, with
+// the address and the mapping it is in, and exits 1 if there is one; 0 when there is none; 2 when
+// the memory cannot be read (the process is undumpable: reading it takes root, or a user namespace
+// that started it).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
                      [](char c) { return std::tolower(static_cast<unsigned char>(c)); });
       const auto end = chunk.begin() + got;
       for (const Needle& needle : needles) {
-        const std::boyer_moore_horspool_searcher searcher(needle.bytes.begin(),
-                                                          needle.bytes.end());
+        const std::boyer_moore_horspool_searcher searcher(needle.bytes.begin(), needle.bytes.end());
         for (auto hit = std::search(chunk.begin(), end, searcher); hit != end;
              hit = std::search(hit + 1, end, searcher)) {
           const std::size_t offset = hit - chunk.begin();

@@ -316,8 +316,8 @@ std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc:
   std::snprintf(cleared, sizeof cleared, "%016llX",
                 static_cast<unsigned long long>(low & ~std::uint64_t{0x1FFFFF}));
   const std::string left8 = (ksn.substr(0, 4) + cleared).substr(0, 16);
-  std::string key = Ede2Block(bdk, left8) +
-                    Ede2Block(Xor(bdk, "C0C0C0C000000000C0C0C0C000000000"), left8);
+  std::string key =
+      Ede2Block(bdk, left8) + Ede2Block(Xor(bdk, "C0C0C0C000000000C0C0C0C000000000"), left8);
   if (use == calc::DukptUse::kInitial) return key;
   std::uint64_t reg = low & ~std::uint64_t{0x1FFFFF};
   for (std::uint64_t bit = 1 << 20; bit != 0; bit >>= 1) {
@@ -334,12 +334,18 @@ std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc:
     return Ede2Block(variant, variant.substr(0, 16)) + Ede2Block(variant, variant.substr(16));
   };
   switch (use) {
-    case calc::DukptUse::kPin: return Xor(key, "00000000000000FF00000000000000FF");
-    case calc::DukptUse::kMacRequest: return Xor(key, "000000000000FF00000000000000FF00");
-    case calc::DukptUse::kMacResponse: return Xor(key, "00000000FF00000000000000FF000000");
-    case calc::DukptUse::kDataRequest: return data(Xor(key, "0000000000FF00000000000000FF0000"));
-    case calc::DukptUse::kDataResponse: return data(Xor(key, "000000FF00000000000000FF00000000"));
-    default: return key;
+    case calc::DukptUse::kPin:
+      return Xor(key, "00000000000000FF00000000000000FF");
+    case calc::DukptUse::kMacRequest:
+      return Xor(key, "000000000000FF00000000000000FF00");
+    case calc::DukptUse::kMacResponse:
+      return Xor(key, "00000000FF00000000000000FF000000");
+    case calc::DukptUse::kDataRequest:
+      return data(Xor(key, "0000000000FF00000000000000FF0000"));
+    case calc::DukptUse::kDataResponse:
+      return data(Xor(key, "000000FF00000000000000FF00000000"));
+    default:
+      return key;
   }
 }
 
@@ -371,9 +377,9 @@ TEST(Dukpt, PublishedSequence) {
         << row[0];
     for (const auto& [use, mac] : {std::pair{calc::DukptUse::kMacRequest, row[4]},
                                    std::pair{calc::DukptUse::kMacResponse, row[5]}}) {
-      EXPECT_EQ(calc::Mac(message, key(kDukptBdk, false, ksn, use), calc::kDouble, 3, 1, 16)
-                    .strResult,
-                mac)
+      EXPECT_EQ(
+          calc::Mac(message, key(kDukptBdk, false, ksn, use), calc::kDouble, 3, 1, 16).strResult,
+          mac)
           << row[0];
     }
     for (const auto& [use, data] : {std::pair{calc::DukptUse::kDataRequest, row[6]},
@@ -387,9 +393,12 @@ TEST(Dukpt, PublishedSequence) {
     }
   }
   const std::map<std::string, calc::DukptUse> uses = {
-      {"initial", calc::DukptUse::kInitial},          {"pin", calc::DukptUse::kPin},
-      {"mac-request", calc::DukptUse::kMacRequest},   {"mac-response", calc::DukptUse::kMacResponse},
-      {"data-request", calc::DukptUse::kDataRequest}, {"data-response", calc::DukptUse::kDataResponse}};
+      {"initial", calc::DukptUse::kInitial},
+      {"pin", calc::DukptUse::kPin},
+      {"mac-request", calc::DukptUse::kMacRequest},
+      {"mac-response", calc::DukptUse::kMacResponse},
+      {"data-request", calc::DukptUse::kDataRequest},
+      {"data-response", calc::DukptUse::kDataResponse}};
   for (const auto& row : testdata::ReadRows("dukpt_keys.tsv"))
     EXPECT_EQ(key(kDukptBdk, false, row[1], uses.at(row[2])), row[3]) << row[0];
 }
@@ -455,15 +464,18 @@ TEST(Dukpt, RefusesWhatTheStandardRefuses) {
   }
   // Ten one-bits are the most a device uses, and allowed; the initial key needs no counter.
   EXPECT_TRUE(calc::DukptKey(bdk, false, "FFFF9876543210E003FF", calc::DukptUse::kPin).bCompleted);
-  EXPECT_TRUE(calc::DukptKey(bdk, false, "FFFF9876543210E00000", calc::DukptUse::kInitial).bCompleted);
+  EXPECT_TRUE(
+      calc::DukptKey(bdk, false, "FFFF9876543210E00000", calc::DukptUse::kInitial).bCompleted);
 }
 
 // The schemes' decimalisation on OpenSSL's result: the decimal digits, then the others
 // less 10.
 std::string ReferenceDecimalised(const std::string& block, std::size_t count) {
   std::string digits;
-  for (const char c : block) if (c <= '9') digits += c;
-  for (const char c : block) if (c > '9') digits += static_cast<char>(c - 'A' + '0');
+  for (const char c : block)
+    if (c <= '9') digits += c;
+  for (const char c : block)
+    if (c > '9') digits += static_cast<char>(c - 'A' + '0');
   return digits.substr(0, count);
 }
 std::string ReferenceCvv(const std::string& key, const std::string& pan, const std::string& expiry,
@@ -493,9 +505,9 @@ TEST(CardValues, PublishedExamples) {
   for (const auto& row : rows) {
     const std::string first = row[4].substr(0, row[4].find(':'));
     const std::string second = row[4].substr(row[4].find(':') + 1);
-    const calc::CalcOutcome value =
-        row[1] == "cvv" ? calc::CardVerificationValue(row[2], row[3], first, second)
-                        : calc::PinVerificationValue(row[2], row[3], first, second);
+    const calc::CalcOutcome value = row[1] == "cvv"
+                                        ? calc::CardVerificationValue(row[2], row[3], first, second)
+                                        : calc::PinVerificationValue(row[2], row[3], first, second);
     ASSERT_TRUE(value.bCompleted) << row[0];
     EXPECT_EQ(value.strResult, row[5]) << row[0];
   }
@@ -523,8 +535,7 @@ TEST(CardValues, EqualTheConstructionsOnOpenSsl) {
         << key << " " << pan;
     const std::string pvk = testdata::RandomHex(random, 16 * (1 + random() % 2));
     const std::string table = digits(16);
-    const std::string validation =
-        calc::ValidationData(pan, "0123456789ABCDEF"[random() % 16]);
+    const std::string validation = calc::ValidationData(pan, "0123456789ABCDEF"[random() % 16]);
     const std::string natural = ReferenceNaturalPin(pvk, validation, table, pin.size());
     ASSERT_EQ(calc::NaturalPin(pvk, validation, table, pin.size()).strResult, natural);
     const calc::CalcOutcome offset = calc::PinOffset(pvk, validation, table, pin);
@@ -544,27 +555,28 @@ TEST(CardValues, RefusedByTheirFault) {
     calc::CalcOutcome outcome;
     std::string_view fault;
   } const cases[] = {
-      {"CVV, a single-length key", calc::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"),
-       calc::kBadValueKeyText},
+      {"CVV, a single-length key",
+       calc::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"), calc::kBadValueKeyText},
       {"CVV, a PAN of 11 digits", calc::CardVerificationValue(key, "12345678901", "9912", "220"),
        calc::kBadCardPanText},
-      {"CVV, a PAN with a letter", calc::CardVerificationValue(key, "123456789012345A", "9912", "220"),
-       calc::kBadCardPanText},
+      {"CVV, a PAN with a letter",
+       calc::CardVerificationValue(key, "123456789012345A", "9912", "220"), calc::kBadCardPanText},
       {"CVV, an expiry of 3 digits", calc::CardVerificationValue(key, pan, "912", "220"),
        calc::kBadExpiryText},
       {"CVV, a service code of 4 digits", calc::CardVerificationValue(key, pan, "9912", "2201"),
        calc::kBadServiceCodeText},
       {"PVV, a PVKI of 2 digits", calc::PinVerificationValue(key, pan, "12", "4524"),
        calc::kBadPvkiText},
-      {"PVV, a PIN of 3 digits", calc::PinVerificationValue(key, pan, "3", "452"), calc::kBadPinText},
+      {"PVV, a PIN of 3 digits", calc::PinVerificationValue(key, pan, "3", "452"),
+       calc::kBadPinText},
       {"IBM 3624, a key of 20 digits", calc::NaturalPin(key.substr(0, 20), validation, table, 4),
        calc::kBadPvkText},
-      {"IBM 3624, a table with a letter",
-       calc::NaturalPin(key, validation, "012345678901234A", 4), calc::kBadTableText},
+      {"IBM 3624, a table with a letter", calc::NaturalPin(key, validation, "012345678901234A", 4),
+       calc::kBadTableText},
       {"IBM 3624, a table of 15 digits", calc::NaturalPin(key, validation, "012345678901234", 4),
        calc::kBadTableText},
-      {"IBM 3624, validation data of 15 digits", calc::NaturalPin(key, validation.substr(1), table, 4),
-       calc::kBadValidationText},
+      {"IBM 3624, validation data of 15 digits",
+       calc::NaturalPin(key, validation.substr(1), table, 4), calc::kBadValidationText},
       {"IBM 3624, a length of 3", calc::NaturalPin(key, validation, table, 3), calc::kBadPinText},
       {"IBM 3624, an offset of 3 digits", calc::PinFromOffset(key, validation, table, "123"),
        calc::kBadOffsetText},
@@ -631,8 +643,10 @@ TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
       SHA1(bytes.data(), bytes.size(), hash);
       const std::string hex = ToHex(hash, sizeof hash);
       y.clear();
-      for (const char c : hex) if (c <= '9') y += c;
-      for (const char c : hex) if (c > '9') y += static_cast<char>(c - 'A' + '0');
+      for (const char c : hex)
+        if (c <= '9') y += c;
+      for (const char c : hex)
+        if (c > '9') y += static_cast<char>(c - 'A' + '0');
       y = y.substr(0, 16);
     } else {
       y = std::string(16 - std::min<std::size_t>(16, y.size()), '0') + y;
@@ -677,9 +691,11 @@ TEST(Emv, RefusedByTheirFault) {
        calc::IccMasterKey(key, "1234567890123456", "01", calc::IccOption::kB),
        calc::kBadEmvOptionText},
       {"an ATC of 3 digits", calc::SessionKey(key, "001"), calc::kBadDiversificationText},
-      {"an ARQC of 15 digits", calc::ArpcMethod1(key, "FA624250B008B59", "0000"), calc::kBadArqcText},
+      {"an ARQC of 15 digits", calc::ArpcMethod1(key, "FA624250B008B59", "0000"),
+       calc::kBadArqcText},
       {"an ARC of 2 digits", calc::ArpcMethod1(key, "FA624250B008B59A", "00"), calc::kBadArcText},
-      {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"), calc::kBadCsuText},
+      {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"),
+       calc::kBadCsuText},
       {"odd data", calc::Arqc(key, "ABC", 1), calc::kBadMacDataText},
   };
   for (const auto& c : cases) {
@@ -759,7 +775,8 @@ TEST(KeyBlock, RefusedByTheirFault) {
        calc::kBlockLengthText},
       {"a block cut short", calc::UnwrapKeyBlock(kbpk, block.substr(0, 70), nullptr),
        calc::kBlockLengthText},
-      {"exportability Q", calc::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
+      {"exportability Q",
+       calc::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
        calc::kBlockHeaderText},
       {"another KBPK", calc::UnwrapKeyBlock("0123456789ABCDEFFEDCBA9876543210", block, nullptr),
        calc::kBlockMacText},

@@ -335,8 +335,7 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
   ::HWND hwnd = Hwnd(w);
   if (hwnd == nullptr) return;
   switch (aspect) {
-    case Aspect::kText:
-    {
+    case Aspect::kText: {
       std::wstring text = Wide(w.text);
       native_->settingText = true;
       SetWindowTextW(hwnd, text.c_str());
