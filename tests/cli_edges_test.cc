@@ -225,9 +225,13 @@ Child Start(const std::string& arguments) {
 }
 
 // Whether the pipe whose reading end is `fd` has no room for another result line: its
-// writer, with many more to write, cannot go on.
-bool Full(int fd) {
-  int held = 0;
+// writer, with many more to write, cannot go on. A writer that has ended fails the test.
+bool Full(int fd, pid_t writer) {
+  int held = 0, status = 0;
+  if (waitpid(writer, &status, WNOHANG) == writer) {
+    ADD_FAILURE() << "the tool ended before the pipe was full, status " << status;
+    return true;
+  }
   return ioctl(fd, FIONREAD, &held) == 0 && held + 17 > fcntl(fd, F_GETPIPE_SZ);
 }
 
@@ -261,10 +265,10 @@ TEST_F(Edges, ASignalStopsARunAtAWholeLine) {
     // The pipe fills, as nothing reads it: the tool waits to write. Then a page is read,
     // which the tool's waiting write fills with a part of its lines, and the pipe is full
     // again: the tool is in the middle of a write.
-    while (!Full(tool.out)) sched_yield();
+    while (!Full(tool.out, tool.pid)) sched_yield();
     std::string out(4096, '\0');
     ASSERT_EQ(read(tool.out, out.data(), out.size()), 4096);
-    while (!Full(tool.out)) sched_yield();
+    while (!Full(tool.out, tool.pid)) sched_yield();
     kill(tool.pid, SIGINT);
     out += ReadAll(tool.out);
     int status = 0;
