@@ -34,7 +34,8 @@ done
 [ -f "$icon" ] || fail "no icon kept for the entry among the installed programs"
 registered=$(wine reg query "$entry" 2>/dev/null | tr -d '\r') || fail "no uninstall entry $entry"
 for value in "DisplayName.*Blockwright" "Publisher.*Quillmere" "DisplayVersion.*1\.0\.0\.1" \
-  "UninstallString.*MsiExec.exe /X$product"; do
+  "UninstallString.*MsiExec.exe /X$product" "HelpLink.*https://quillmere.example/blockwright/" \
+  'InstallLocation.*C:\\Program Files\\Blockwright'; do
   grep -q "$value" <<<"$registered" || fail "the uninstall entry lacks $value: $registered"
 done
 
