@@ -25,14 +25,14 @@ crash() {
 }
 cores() { find . -maxdepth 1 -name 'core*' | grep .; }
 
-# A program without the guard: where the system writes core files into the working folder,
-# it leaves one.
-sleep 600 &
+# A program without the guard, one that waits until it is killed (on an input that never
+# ends): where the system writes core files into the working folder, it leaves one.
+tail -f /dev/null &
 program_pid=$!
-# Killed as sleep itself: the shell's child that is to become it would run this test's exit
+# Killed as tail itself: the shell's child that is to become it would run this test's exit
 # trap on the signal.
-wait_until "sleep to start" grep -qx sleep "/proc/$program_pid/comm"
-crash "sleep"
+wait_until "tail to start" grep -qx tail "/proc/$program_pid/comm"
+crash "tail"
 if cores >/dev/null; then
   writes_cores=true
   rm -f core*
