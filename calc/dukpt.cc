@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -29,10 +30,7 @@ std::string Xor(std::string_view a, std::string_view b) { return des::XorHex(a, 
 
 // One block under a single or double-length key; the inputs are checked hex.
 std::string Encrypt(std::string_view key, std::string_view block) {
-  KeyBuffers material;
-  return Calculate(block, key, kEncrypt, key.size() == kBlock ? kSingle : kDouble, kEcb,
-                   material.View())
-      .strResult;
+  return Ciphered(block, key, key.size() == kBlock ? kSingle : kDouble);
 }
 
 // The non-reversible key generation process: the next key from `key` (32 digits) and the
@@ -51,23 +49,16 @@ std::string DataKey(const std::string& variant) {
   return Encrypt(variant, variant.substr(0, kBlock)) + Encrypt(variant, variant.substr(kBlock));
 }
 
-bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
-
 }  // namespace
 
 CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use) {
-  CalcOutcome outcome;
-  const auto stop = [&outcome](std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
-    outcome.messages.push_back({std::string(text), icon});
-    return outcome;
-  };
-  if (key.size() != 2 * kBlock || !IsHex(key)) return stop(kBadDukptKeyText);
-  if (ksn.size() != kKsnDigits || !IsHex(ksn)) return stop(kBadKsnText);
+  if (key.size() != 2 * kBlock || !IsHexText(key)) return Refused(kBadDukptKeyText);
+  if (ksn.size() != kKsnDigits || !IsHexText(ksn)) return Refused(kBadKsnText);
   // The KSN's rightmost 64 bits: its register; the counter is their rightmost 21.
   const std::uint64_t low = des::BlockValue(ksn.substr(kKsnDigits - kBlock));
   const std::uint64_t counter = low & kCounterMask;
-  if (std::popcount(counter) > kMaxCounterOnes) return stop(kCounterOnesText);
-  if (counter == 0 && use != DukptUse::kInitial) return stop(kZeroCounterText);
+  if (std::popcount(counter) > kMaxCounterOnes) return Refused(kCounterOnesText);
+  if (counter == 0 && use != DukptUse::kInitial) return Refused(kZeroCounterText);
 
   std::string current(key);
   if (!fromInitial) {
@@ -107,10 +98,8 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
       current = DataKey(Xor(current, kDataResponseMask));
       break;
   }
-  outcome.bCompleted = current.size() == 2 * kBlock;
-  if (!outcome.bCompleted) return stop(kEngineRefusedText, MessageIcon::kError);
-  outcome.strResult = std::move(current);
-  return outcome;
+  if (current.size() != 2 * kBlock) return Refused(kEngineRefusedText, MessageIcon::kError);
+  return Completed(std::move(current));
 }
 
 }  // namespace calc

@@ -7,6 +7,7 @@
 
 #include "calc/key_tools.h"
 #include "calc/mac.h"
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -16,30 +17,18 @@ namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
 
-bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
-bool IsDecimal(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHex(key); }
+bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHexText(key); }
 
-CalcOutcome Stopped(std::string_view text) {
-  CalcOutcome outcome;
-  outcome.messages.push_back({std::string(text), MessageIcon::kWarning});
-  return outcome;
-}
-
+// A result, or the engine's refusal where it gave none (every result here has 8 digits or
+// more).
 CalcOutcome Done(std::string result) {
-  CalcOutcome outcome;
-  outcome.bCompleted = result.size() >= 8;
-  if (!outcome.bCompleted) return Stopped(kEngineRefusedText);
-  outcome.strResult = std::move(result);
-  return outcome;
+  if (result.size() < 8) return Refused(kEngineRefusedText);
+  return Completed(std::move(result));
 }
 
 // One checked block under a double-length key.
 std::string Encrypt(std::string_view key, std::string_view block) {
-  KeyBuffers material;
-  return Calculate(block, key, kEncrypt, kDouble, kEcb, material.View()).strResult;
+  return Ciphered(block, key, kDouble);
 }
 
 // A key of two blocks encrypted from `left` and `right`, its parity made odd.
@@ -92,34 +81,28 @@ std::string Sha1(const std::vector<std::uint8_t>& message) {
   return hex;
 }
 
-// Option B's Y: the decimal digits of the hash in order, then its letters A-F as 0-5, to 16.
+// Option B's Y: the SHA-1 of PAN and PSN (as BCD bytes), decimalised to 16 digits.
 std::string OptionBDigits(std::string_view panAndPsn) {
   std::string digits(panAndPsn);
   if (digits.size() % 2 != 0) digits.insert(digits.begin(), '0');
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < digits.size(); i += 2)
     bytes.push_back(static_cast<std::uint8_t>((digits[i] - '0') * 16 + (digits[i + 1] - '0')));
-  const std::string hash = Sha1(bytes);
-  std::string y;
-  for (const char c : hash)
-    if (c <= '9') y += c;
-  for (const char c : hash)
-    if (c > '9') y += static_cast<char>(c - 'A' + '0');
-  return y.substr(0, kBlock);
+  return Decimalised(Sha1(bytes), kBlock);
 }
 
 }  // namespace
 
 CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::string_view psn,
                          IccOption option) {
-  if (!FitKey(issuerKey)) return Stopped(kBadEmvKeyText);
+  if (!FitKey(issuerKey)) return Refused(kBadEmvKeyText);
   if (pan.size() < 12 || pan.size() > 19 || !IsDecimal(pan) || psn.size() != 2 || !IsDecimal(psn))
-    return Stopped(kBadEmvPanText);
+    return Refused(kBadEmvPanText);
   if (option == IccOption::kByLength) option = pan.size() > kBlock ? IccOption::kB : IccOption::kA;
   const std::string both = std::string(pan) + std::string(psn);
   std::string y;
   if (option == IccOption::kB) {
-    if (pan.size() <= kBlock) return Stopped(kBadEmvOptionText);
+    if (pan.size() <= kBlock) return Refused(kBadEmvOptionText);
     y = OptionBDigits(both);
   } else {
     y = both.size() >= kBlock ? both.substr(both.size() - kBlock)
@@ -129,9 +112,10 @@ CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::
 }
 
 CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversification) {
-  if (!FitKey(masterKey)) return Stopped(kBadEmvKeyText);
-  if ((diversification.size() != 4 && diversification.size() != kBlock) || !IsHex(diversification))
-    return Stopped(kBadDiversificationText);
+  if (!FitKey(masterKey)) return Refused(kBadEmvKeyText);
+  if ((diversification.size() != 4 && diversification.size() != kBlock) ||
+      !IsHexText(diversification))
+    return Refused(kBadDiversificationText);
   std::string r(diversification);
   r.resize(kBlock, '0');
   std::string left = r, right = r;
@@ -141,24 +125,24 @@ CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversificat
 }
 
 CalcOutcome Arqc(std::string_view sessionKey, std::string_view data, int padding) {
-  if (!FitKey(sessionKey)) return Stopped(kBadEmvKeyText);
+  if (!FitKey(sessionKey)) return Refused(kBadEmvKeyText);
   return Mac(data, sessionKey, kDouble, kMacAlgorithmRetail, padding, kMaxMacDigits);
 }
 
 CalcOutcome ArpcMethod1(std::string_view key, std::string_view arqc, std::string_view arc) {
-  if (!FitKey(key)) return Stopped(kBadEmvKeyText);
-  if (arqc.size() != kBlock || !IsHex(arqc)) return Stopped(kBadArqcText);
-  if (arc.size() != 4 || !IsHex(arc)) return Stopped(kBadArcText);
+  if (!FitKey(key)) return Refused(kBadEmvKeyText);
+  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(kBadArqcText);
+  if (arc.size() != 4 || !IsHexText(arc)) return Refused(kBadArcText);
   return Done(Encrypt(key, des::XorHex(arqc, std::string(arc) + "000000000000").value_or("")));
 }
 
 CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string_view csu,
                         std::string_view proprietary) {
-  if (!FitKey(key)) return Stopped(kBadEmvKeyText);
-  if (arqc.size() != kBlock || !IsHex(arqc)) return Stopped(kBadArqcText);
-  if (csu.size() != 8 || !IsHex(csu) || proprietary.size() > kBlock ||
-      proprietary.size() % 2 != 0 || !IsHex(proprietary))
-    return Stopped(kBadCsuText);
+  if (!FitKey(key)) return Refused(kBadEmvKeyText);
+  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(kBadArqcText);
+  if (csu.size() != 8 || !IsHexText(csu) || proprietary.size() > kBlock ||
+      proprietary.size() % 2 != 0 || !IsHexText(proprietary))
+    return Refused(kBadCsuText);
   CalcOutcome mac = Mac(std::string(arqc) + std::string(csu) + std::string(proprietary), key,
                         kDouble, kMacAlgorithmRetail, 2, 8);
   return mac;

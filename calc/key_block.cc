@@ -5,6 +5,7 @@
 
 #include "calc/key_tools.h"
 #include "calc/mac.h"
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -14,20 +15,10 @@ namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
 
-bool IsHex(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
-bool IsDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 bool OneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
-
-CalcOutcome Stopped(std::string_view text) {
-  CalcOutcome outcome;
-  outcome.messages.push_back({std::string(text), MessageIcon::kWarning});
-  return outcome;
-}
 
 // Text as the hex of its bytes: the header enters the MAC and the IV as its characters.
 std::string HexOfText(std::string_view text) {
@@ -39,14 +30,12 @@ std::string HexOfText(std::string_view text) {
   return hex;
 }
 
-std::string Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
-  KeyBuffers material;
-  return Calculate(data, key, action, key.size() == 2 * kBlock ? kDouble : kTriple, kCbc,
-                   material.View(), iv)
-      .strResult;
-}
+// The key-length selection of a checked double- or triple-length key.
+int LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
 
-int LengthOf(std::string_view key) { return key.size() == 2 * kBlock ? kDouble : kTriple; }
+std::string Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
+  return Ciphered(data, key, LengthOf(key), action, kCbc, iv);
+}
 
 // Version A and C: the KBPK xor a byte repeated.
 std::string Variant(std::string_view kbpk, std::string_view byte) {
@@ -84,20 +73,20 @@ std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expect
   if (header.empty() || !OneOf(header[0], "ABC")) return kBlockVersionText;
   if (header.size() < kKeyBlockHeader) return kBlockHeaderText;
   const std::string_view length = header.substr(1, 4);
-  if (!IsDigits(length)) return kBlockLengthText;
+  if (!IsDecimal(length)) return kBlockLengthText;
   if (expected != 0 && static_cast<std::size_t>(std::stoul(std::string(length))) != expected)
     return kBlockLengthText;
   // Usage, algorithm, mode of use, key version, exportability, optional blocks, reserved.
   const bool fields =
       IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) && OneOf(header[7], "ADEHRST") &&
       OneOf(header[8], "BCDEGNSTVXY") && IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
-      OneOf(header[11], "ENS") && IsDigits(header.substr(12, 2)) && header.substr(14, 2) == "00";
+      OneOf(header[11], "ENS") && IsDecimal(header.substr(12, 2)) && header.substr(14, 2) == "00";
   if (!fields) return kBlockHeaderText;
   // Each optional block: its ID, its whole length (2 hex digits), its data.
   std::size_t at = kKeyBlockHeader;
   for (int count = std::stoi(std::string(header.substr(12, 2))); count > 0; --count) {
     if (header.size() < at + 4 || !IsAlphanumeric(header[at]) || !IsAlphanumeric(header[at + 1]) ||
-        !IsHex(header.substr(at + 2, 2)))
+        !IsHexText(header.substr(at + 2, 2)))
       return kBlockHeaderText;
     const std::size_t size =
         static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
@@ -112,18 +101,18 @@ std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expect
 
 CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
                          std::string_view fill) {
-  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHex(kbpk))
-    return Stopped(kBadKbpkText);
-  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Stopped(kBadWrappedKeyText);
-  if (fill.size() != kKeyBlockFill || !IsHex(fill)) return Stopped(kBadFillText12);
-  if (header.size() < kKeyBlockHeader) return Stopped(kBlockHeaderText);
+  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
+    return Refused(kBadKbpkText);
+  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(kBadWrappedKeyText);
+  if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(kBadFillText12);
+  if (header.size() < kKeyBlockHeader) return Refused(kBlockHeaderText);
   const std::string data = KeyData(key, fill);
   const std::size_t total = header.size() + data.size() + MacDigits(header[0]);
   char length[5];
   std::snprintf(length, sizeof length, "%04zu", total);
   header.replace(1, 4, length);
   if (const std::string_view fault = KeyBlockHeaderFault(header, total); !fault.empty())
-    return Stopped(fault);
+    return Refused(fault);
   std::string encrypted, mac;
   if (header[0] == 'B') {
     const std::string macKey = Derived(kbpk, "0001");
@@ -136,42 +125,39 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
               .strResult;
   }
   if (encrypted.size() != data.size() || mac.size() != MacDigits(header[0]))
-    return Stopped(kEngineRefusedText);
-  CalcOutcome outcome;
-  outcome.bCompleted = true;
-  outcome.strResult = header + encrypted + mac;
-  return outcome;
+    return Refused(kEngineRefusedText);
+  return Completed(header + encrypted + mac);
 }
 
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
-  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHex(kbpk))
-    return Stopped(kBadKbpkText);
-  if (block.empty() || !OneOf(block[0], "ABC")) return Stopped(kBlockVersionText);
-  if (block.size() < kKeyBlockHeader || !IsDigits(block.substr(1, 4)) ||
+  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
+    return Refused(kBadKbpkText);
+  if (block.empty() || !OneOf(block[0], "ABC")) return Refused(kBlockVersionText);
+  if (block.size() < kKeyBlockHeader || !IsDecimal(block.substr(1, 4)) ||
       std::stoul(std::string(block.substr(1, 4))) != block.size())
-    return Stopped(kBlockLengthText);
+    return Refused(kBlockLengthText);
   // The header's own length: 16 characters, then its optional blocks.
   std::size_t headerSize = kKeyBlockHeader;
-  if (IsDigits(block.substr(12, 2))) {
+  if (IsDecimal(block.substr(12, 2))) {
     for (int count = std::stoi(std::string(block.substr(12, 2))); count > 0; --count) {
-      if (block.size() < headerSize + 4 || !IsHex(block.substr(headerSize + 2, 2)))
-        return Stopped(kBlockHeaderText);
+      if (block.size() < headerSize + 4 || !IsHexText(block.substr(headerSize + 2, 2)))
+        return Refused(kBlockHeaderText);
       const std::size_t size =
           std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
-      if (size < 4) return Stopped(kBlockHeaderText);
+      if (size < 4) return Refused(kBlockHeaderText);
       headerSize += size;
     }
   }
   const std::size_t macDigits = MacDigits(block[0]);
-  if (block.size() < headerSize + macDigits + 2 * kBlock) return Stopped(kBlockLengthText);
+  if (block.size() < headerSize + macDigits + 2 * kBlock) return Refused(kBlockLengthText);
   const std::string head(block.substr(0, headerSize));
   if (const std::string_view fault = KeyBlockHeaderFault(head, block.size()); !fault.empty())
-    return Stopped(fault);
+    return Refused(fault);
   const std::string_view encrypted =
       block.substr(headerSize, block.size() - headerSize - macDigits);
   const std::string_view mac = block.substr(block.size() - macDigits);
-  if (encrypted.size() % kBlock != 0 || !IsHex(encrypted) || !IsHex(mac))
-    return Stopped(kBlockLengthText);
+  if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(mac))
+    return Refused(kBlockLengthText);
   std::string data;
   bool macFits;
   if (block[0] == 'B') {
@@ -187,18 +173,15 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
     if (macFits)
       data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
   }
-  if (!macFits) return Stopped(kBlockMacText);
+  if (!macFits) return Refused(kBlockMacText);
   const std::size_t bits =
       static_cast<std::size_t>(des::BlockValue("000000000000" + data.substr(0, 4)));
   const std::size_t digits = bits / 4;
   if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
       4 + digits > data.size())
-    return Stopped(kBlockKeyLengthText);
-  CalcOutcome outcome;
-  outcome.bCompleted = true;
-  outcome.strResult = data.substr(4, digits);
+    return Refused(kBlockKeyLengthText);
   if (header != nullptr) *header = head;
-  return outcome;
+  return Completed(data.substr(4, digits));
 }
 
 }  // namespace calc

@@ -102,6 +102,26 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
   return found;
 }
 
+std::vector<std::string> ComponentFaults(const std::vector<std::string>& components,
+                                         std::string_view key) {
+  std::vector<std::string> faults;
+  const std::string oddKey = WithOddParity(key);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string odd = WithOddParity(components[i]);
+    for (std::size_t j = i + 1; j < components.size(); ++j) {
+      if (odd == WithOddParity(components[j]))
+        faults.push_back("components " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                         " are equal");
+    }
+    if (odd == oddKey)
+      faults.push_back("component " + std::to_string(i + 1) +
+                       " is the key: the other components make zero");
+  }
+  for (std::string& weakness : KeyWeaknesses(key, *KeyLengthFor(key.size())))
+    faults.push_back("the key: " + weakness);
+  return faults;
+}
+
 std::optional<std::string> CombineComponents(const std::vector<std::string>& components) {
   if (components.size() < 2) return std::nullopt;
   std::string key = components.front();

@@ -45,6 +45,13 @@ std::string WithOddParity(std::string_view key);
 // the two-key form of the triple algorithm, and fit.
 std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength);
 
+// What makes components unfit for the key they combine into, as a key ceremony checks it:
+// two components alike (the parity bits aside), a component that is the key itself (the
+// others make zero), and a key that KeyWeaknesses calls weak, each as a warning that names
+// the case, never a key. `key` is CombineComponents' result of `components`.
+std::vector<std::string> ComponentFaults(const std::vector<std::string>& components,
+                                         std::string_view key);
+
 // The XOR of key components of equal length, digit by digit: the key they make. None when
 // there are fewer than two, or their lengths differ, or one is not a whole key.
 std::optional<std::string> CombineComponents(const std::vector<std::string>& components);

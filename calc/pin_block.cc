@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -10,10 +11,6 @@ namespace calc {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
-
-bool IsDecimal(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool IsAToF(char c) { return c >= 'A' && c <= 'F'; }
 
@@ -26,24 +23,13 @@ std::string PanField(std::string_view pan) {
   return "0000" + std::string(pan.substr(pan.size() - 13, 12));
 }
 
-CalcOutcome Stopped(std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
-  CalcOutcome outcome;
-  outcome.messages.push_back({std::string(text), icon});
-  return outcome;
-}
-
 bool FitPan(std::string_view pan) {
   return pan.size() >= kMinPanDigits && pan.size() <= kMaxPanDigits && IsDecimal(pan);
 }
 
 // The block encrypted (or decrypted) under the key; as it is without one.
 CalcOutcome UnderKey(std::string block, int action, std::string_view key, int keyLength) {
-  if (key.empty()) {
-    CalcOutcome outcome;
-    outcome.bCompleted = true;
-    outcome.strResult = std::move(block);
-    return outcome;
-  }
+  if (key.empty()) return Completed(std::move(block));
   KeyBuffers material;
   return Calculate(block, key, action, keyLength, kEcb, material.View());
 }
@@ -56,10 +42,10 @@ std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
 
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
                          std::string_view fill, std::string_view key, int keyLength) {
-  if (!IsPinBlockFormat(format)) return Stopped(kBadPinFormatText, MessageIcon::kError);
+  if (!IsPinBlockFormat(format)) return Refused(kBadPinFormatText, MessageIcon::kError);
   if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
-    return Stopped(kBadPinText);
-  if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
+    return Refused(kBadPinText);
+  if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
   // Appended one by one, not added up: g++ 12 warns of that sum (-Wrestrict).
   std::string field(1, static_cast<char>('0' + format));
   field += "0123456789ABC"[pin.size()];
@@ -70,7 +56,7 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
     const bool fits = fill.size() == FillDigits(pin.size()) &&
                       des::HexPrefixLength(fill) == fill.size() &&
                       (format != 3 || std::all_of(fill.begin(), fill.end(), IsAToF));
-    if (!fits) return Stopped(kBadFillText);
+    if (!fits) return Refused(kBadFillText);
     field += fill;
   }
   if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
@@ -79,10 +65,10 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
 
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
                          std::string_view key, int keyLength) {
-  if (!IsPinBlockFormat(format)) return Stopped(kBadPinFormatText, MessageIcon::kError);
+  if (!IsPinBlockFormat(format)) return Refused(kBadPinFormatText, MessageIcon::kError);
   if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
-    return Stopped(kBadPinBlockText);
-  if (UsesPan(format) && !FitPan(pan)) return Stopped(kBadPanText);
+    return Refused(kBadPinBlockText);
+  if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
   CalcOutcome outcome = UnderKey(std::string(block), kDecrypt, key, keyLength);
   if (!outcome.bCompleted) return outcome;
   std::string field = outcome.strResult;

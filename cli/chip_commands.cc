@@ -116,18 +116,6 @@ std::optional<std::string> HeaderOf(const Arguments& arguments) {
   return header;
 }
 
-// 12 hex digits from the system's random source.
-std::optional<std::string> RandomFill12() {
-  unsigned char bytes[6];
-  if (!sys::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
-  std::string fill;
-  for (const unsigned char byte : bytes) {
-    fill += des::kHexDigits[byte >> 4];
-    fill += des::kHexDigits[byte & 15];
-  }
-  return fill;
-}
-
 int RunKeyBlock(const Arguments& arguments) {
   if (!arguments.Has(Opt::kWrap) && !arguments.Has(Opt::kUnwrap)) {
     Error("keyblock needs --wrap [KEY] or --unwrap BLOCK");
@@ -175,8 +163,9 @@ int RunKeyBlock(const Arguments& arguments) {
   }
   const std::optional<std::string> header = HeaderOf(arguments);
   if (!header) return kUsage;
-  std::optional<std::string> fill =
-      arguments.Has(Opt::kFill) ? CleanHex(arguments.Value(Opt::kFill)) : RandomFill12();
+  std::optional<std::string> fill = arguments.Has(Opt::kFill)
+                                        ? CleanHex(arguments.Value(Opt::kFill))
+                                        : RandomDigits(des::kHexDigits, calc::kKeyBlockFill);
   if (!fill) {
     Error("the system's random source gave nothing for the fill");
     return kUsage;

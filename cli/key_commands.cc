@@ -80,27 +80,6 @@ bool FitComponents(const std::vector<std::string>& components) {
   return true;
 }
 
-// What makes combined components unfit for a key: two components alike (parity bits aside),
-// a component that is the key itself (the others make zero), and a key that is weak.
-std::vector<std::string> Unfit(const std::vector<std::string>& components, const std::string& key) {
-  std::vector<std::string> faults;
-  const std::string oddKey = calc::WithOddParity(key);
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string odd = calc::WithOddParity(components[i]);
-    for (std::size_t j = i + 1; j < components.size(); ++j) {
-      if (odd == calc::WithOddParity(components[j]))
-        faults.push_back("components " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                         " are equal");
-    }
-    if (odd == oddKey)
-      faults.push_back("component " + std::to_string(i + 1) +
-                       " is the key: the other components make zero");
-  }
-  for (std::string& weakness : calc::KeyWeaknesses(key, *calc::KeyLengthFor(key.size())))
-    faults.push_back("the key: " + weakness);
-  return faults;
-}
-
 void PrintWithCheckValue(const std::string& name, const std::string& key, std::size_t digits) {
   const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
   Output::Standard().Line(name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + key +
@@ -138,7 +117,7 @@ int RunCombine(const Arguments& arguments) {
   }
   PrintWithCheckValue("key", key, *digits);
   // What a key ceremony must stop on: said, each by its case, and the status says no.
-  const std::vector<std::string> unfit = Unfit(components, key);
+  const std::vector<std::string> unfit = calc::ComponentFaults(components, key);
   for (const std::string& fault : unfit) Warning(fault);
   return unfit.empty() ? kSuccess : kNotAll;
 }

@@ -78,6 +78,20 @@ std::optional<std::string> WithDukpt(const Arguments& arguments, const std::stri
   return derived.strResult;
 }
 
+std::optional<std::string> RandomDigits(std::string_view alphabet, std::size_t count) {
+  const unsigned whole = 256 - 256 % static_cast<unsigned>(alphabet.size());
+  std::string digits;
+  while (digits.size() < count) {
+    unsigned char bytes[32];
+    if (!sys::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
+    for (const unsigned char byte : bytes) {
+      if (digits.size() == count) break;
+      if (byte < whole) digits += alphabet[byte % alphabet.size()];
+    }
+  }
+  return digits;
+}
+
 std::optional<std::string> ResolvePin(const Arguments& arguments) {
   if (!arguments.operands.empty()) return arguments.operands[0];
   std::string fault;

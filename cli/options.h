@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/dukpt.h"
@@ -38,6 +39,11 @@ std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt
 // terminal's initial key); said, and none, when it cannot be derived. Without --ksn, `key`.
 std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
                                      calc::DukptUse use);
+
+// `count` characters of `alphabet` (2 to 256 of them) from the system's random source, each
+// as likely as any other (bytes past the last whole round of the alphabet are passed over);
+// none when the source gives nothing.
+std::optional<std::string> RandomDigits(std::string_view alphabet, std::size_t count);
 
 // A PIN, from the first operand or else from the first line of standard input (asked for
 // at a terminal, and not shown); none, said, when standard input cannot be read.

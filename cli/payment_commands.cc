@@ -68,19 +68,9 @@ int RunMac(const Arguments& arguments) {
 }
 
 // A fill of `digits` from the system's random source: any hex digit for format 1, A-F for
-// format 3 (bytes of 252 or more are passed over, so that each letter is as likely).
+// format 3.
 std::optional<std::string> RandomFill(int format, std::size_t digits) {
-  std::string fill;
-  while (fill.size() < digits) {
-    unsigned char bytes[32];
-    if (!sys::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
-    for (const unsigned char byte : bytes) {
-      if (fill.size() == digits) break;
-      if (format == 1) fill += "0123456789ABCDEF"[byte & 15];
-      if (format == 3 && byte < 252) fill += static_cast<char>('A' + byte % 6);
-    }
-  }
-  return fill;
+  return RandomDigits(format == 3 ? "ABCDEF" : "0123456789ABCDEF", digits);
 }
 
 bool UsesPan(int format) { return format == 0 || format == 3; }

@@ -290,6 +290,20 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
   }
 }
 
+// Each outcome stopped on exactly its fault, with nothing completed.
+struct Refusal {
+  const char* name;
+  calc::CalcOutcome outcome;
+  std::string_view fault;
+};
+void ExpectRefusals(const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
+    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
+    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
+  }
+}
+
 // One block of 16 digits through OpenSSL's single DES under a 16-digit key.
 std::string DesBlock(const std::string& keyHex, const std::string& blockHex, int direction) {
   Bytes key = FromHex(keyHex);
@@ -550,11 +564,7 @@ TEST(CardValues, RefusedByTheirFault) {
   const std::string key = "0123456789ABCDEFFEDCBA9876543210", pan = "1234567890123456";
   const std::string validation = calc::ValidationData(pan, 'F');
   const std::string table(calc::kDefaultDecimalisation);
-  struct Case {
-    const char* name;
-    calc::CalcOutcome outcome;
-    std::string_view fault;
-  } const cases[] = {
+  ExpectRefusals({
       {"CVV, a single-length key",
        calc::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"), calc::kBadValueKeyText},
       {"CVV, a PAN of 11 digits", calc::CardVerificationValue(key, "12345678901", "9912", "220"),
@@ -582,12 +592,7 @@ TEST(CardValues, RefusedByTheirFault) {
        calc::kBadOffsetText},
       {"IBM 3624, a PIN with a letter", calc::PinOffset(key, validation, table, "12A4"),
        calc::kBadPinText},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
-    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
-    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
-  }
+  });
 }
 
 // EMV Book 2's keys and cryptograms on the examples that the pyemv and psec libraries
@@ -677,11 +682,7 @@ TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
 
 TEST(Emv, RefusedByTheirFault) {
   const std::string key(kDukptBdk);
-  struct Case {
-    const char* name;
-    calc::CalcOutcome outcome;
-    std::string_view fault;
-  } const cases[] = {
+  ExpectRefusals({
       {"a single-length key", calc::IccMasterKey(key.substr(0, 16), "1234567890123456", "01"),
        calc::kBadEmvKeyText},
       {"a PAN of 20 digits", calc::IccMasterKey(key, "12345678901234567890", "01"),
@@ -697,12 +698,7 @@ TEST(Emv, RefusedByTheirFault) {
       {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"),
        calc::kBadCsuText},
       {"odd data", calc::Arqc(key, "ABC", 1), calc::kBadMacDataText},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
-    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
-    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
-  }
+  });
 }
 
 // TR-31:2018's key blocks of versions A, B and C: each unwrapped to its key and check value,
@@ -762,11 +758,7 @@ TEST(KeyBlock, RefusedByTheirFault) {
   const std::string kbpk = "89E88CF7931444F334BD7547FC3F380C";
   const std::string block =
       "A0072P0TE00E0000F5161ED902807AF26F1D62263644BD24192FDB3193C730301CEE8701";
-  struct Case {
-    const char* name;
-    calc::CalcOutcome outcome;
-    std::string_view fault;
-  } const cases[] = {
+  ExpectRefusals({
       {"a single-length KBPK", calc::UnwrapKeyBlock(kbpk.substr(0, 16), block, nullptr),
        calc::kBadKbpkText},
       {"version D", calc::UnwrapKeyBlock(kbpk, "D" + block.substr(1), nullptr),
@@ -785,12 +777,7 @@ TEST(KeyBlock, RefusedByTheirFault) {
        calc::kBadWrappedKeyText},
       {"a fill of 10 digits", calc::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk, "0000000000"),
        calc::kBadFillText12},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FALSE(c.outcome.bCompleted) << c.name;
-    ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
-    EXPECT_EQ(c.outcome.messages[0].strText, c.fault) << c.name;
-  }
+  });
 }
 
 }  // namespace

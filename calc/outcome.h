@@ -1,0 +1,56 @@
+// What the tools beside Calculate share: an outcome that stops on a message or completes
+// with a result, the checks of decimal and hex texts, one block or a chain through the
+// cipher under a whole key, and the card schemes' decimalisation.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.h"
+#include "calc/key_material.h"
+#include "calc/selections.h"
+#include "des/bits.h"
+
+namespace calc {
+
+inline CalcOutcome Refused(std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
+  CalcOutcome outcome;
+  outcome.messages.push_back({std::string(text), icon});
+  return outcome;
+}
+
+inline CalcOutcome Completed(std::string result) {
+  CalcOutcome outcome;
+  outcome.bCompleted = true;
+  outcome.strResult = std::move(result);
+  return outcome;
+}
+
+inline bool IsDecimal(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+// Digits 0-9 and A-F only (the empty text too).
+inline bool IsHexText(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
+
+// Data of whole blocks (checked hex) through the cipher under a checked key as Calculate
+// uses it under `keyLength`; empty should the engine refuse.
+inline std::string Ciphered(std::string_view data, std::string_view key, int keyLength,
+                            int action = kEncrypt, int method = kEcb, std::string_view iv = {}) {
+  KeyBuffers material;
+  return Calculate(data, key, action, keyLength, method, material.View(), iv).strResult;
+}
+
+// The card schemes' decimalisation of hex digits: the decimal digits in order, then the
+// others (A-F) less 10, in order; the first `count` of them.
+inline std::string Decimalised(std::string_view hex, std::size_t count) {
+  std::string digits;
+  for (const char c : hex)
+    if (c <= '9') digits += c;
+  for (const char c : hex)
+    if (c > '9') digits += static_cast<char>(c - 'A' + '0');
+  return digits.substr(0, count);
+}
+
+}  // namespace calc
