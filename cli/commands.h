@@ -1,6 +1,10 @@
 // The commands of blockwright-cli: what each is for the parser and its help, and its run.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cli/arguments.h"
 
 namespace cli {
@@ -31,7 +35,7 @@ const Command& Emv();
 const std::vector<const Command*>& AllCommands();
 
 // The program: the words after its name parsed and the command run, its output written;
-// the exit status.
-int Main(const std::vector<std::string>& words);
+// the exit status. The version is what --version says.
+int Main(const std::vector<std::string>& words, std::string_view version);
 
 }  // namespace cli

@@ -12,11 +12,11 @@
 // The wide entry point: arguments, file names among them, in Unicode whatever the code page.
 int wmain(int argc, wchar_t** argv) {
   calc::GuardProcess();
-  return cli::Main(cli::sys::Utf8Arguments(argc, argv));
+  return cli::Main(cli::sys::Utf8Arguments(argc, argv), BLOCKWRIGHT_VERSION);
 }
 #else
 int main(int argc, char** argv) {
   calc::GuardProcess();
-  return cli::Main(std::vector<std::string>(argv + 1, argv + argc));
+  return cli::Main(std::vector<std::string>(argv + 1, argv + argc), BLOCKWRIGHT_VERSION);
 }
 #endif

@@ -18,7 +18,7 @@ const std::vector<const Command*>& AllCommands() {
   return commands;
 }
 
-int Main(const std::vector<std::string>& words) {
+int Main(const std::vector<std::string>& words, std::string_view version) {
   sys::PrepareStandardStreams();
   sys::EndAtWholeLines([] { Output::Standard().Flush(); });
   const std::vector<const Command*>& runs = AllCommands();
@@ -35,7 +35,7 @@ int Main(const std::vector<std::string>& words) {
       out.Line(std::string_view(help).substr(at, end - at));
     }
   } else if (arguments->Has(Opt::kVersion)) {
-    out.Line(std::string(kProgram) + " " BLOCKWRIGHT_VERSION);
+    out.Line(std::string(kProgram) + " " + std::string(version));
     out.Line("engine: " + std::string(des::EnginePath()));
   } else {
     for (const Command* command : runs)

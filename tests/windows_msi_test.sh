@@ -33,9 +33,14 @@ done
 [ -f "${shortcuts[0]}" ] || [ -f "${shortcuts[1]}" ] || fail "no Start menu shortcut"
 [ -f "$icon" ] || fail "no icon kept for the entry among the installed programs"
 registered=$(wine reg query "$entry" 2>/dev/null | tr -d '\r') || fail "no uninstall entry $entry"
-for value in "DisplayName.*Blockwright" "Publisher.*Quillmere" "DisplayVersion.*1\.0\.0\.1" \
+# The entry shows the package's version, the release's in its MSI form, and the size the
+# package says (Windows writes it as EstimatedSize, Wine as Size).
+msi_version=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
+size=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ARPSIZE\t//p')
+for value in "DisplayName.*Blockwright" "Publisher.*Quillmere" "DisplayVersion.*REG_SZ.*$msi_version\$" \
   "UninstallString.*MsiExec.exe /X$product" "HelpLink.*https://quillmere.example/blockwright/" \
-  'InstallLocation.*C:\\Program Files\\Blockwright'; do
+  'InstallLocation.*C:\\Program Files\\Blockwright' "Size.*$size" \
+  'DisplayIcon.*C:\\Program Files\\Blockwright\\blockwright.exe,0'; do
   grep -q "$value" <<<"$registered" || fail "the uninstall entry lacks $value: $registered"
 done
 
