@@ -30,13 +30,16 @@ foreach(table ${tables})
   list(APPEND imports -i ${name})
 endforeach()
 
-# The dialogs in the sequence wixl wrote: the welcome (or, when this version is installed,
-# the one that offers to remove it) after the costing, the progress just before the
-# execution, and the three endings at their fixed places (-1 finished, -2 cancelled, -3 an
-# error).
+# The dialogs in the sequence wixl wrote: the welcome after the costing (the folder dialog
+# shows a costed folder), the progress just before the execution, and the three endings at
+# their fixed places (-1 finished, -2 cancelled, -3 an error). When this version is
+# installed, the dialog that offers to remove it comes before the costing instead: its
+# REMOVE=ALL is then costed as if it were given on the command line. (Wine's installer
+# does not take a Remove event after the costing: it unregisters the product and keeps its
+# components, files and all.)
 execute_process(COMMAND ${MSIINFO} export ${MSI} InstallUISequence OUTPUT_VARIABLE sequence
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(row "WelcomeDlg\tNOT Installed\t1230" "MaintenanceDlg\tInstalled\t1231"
+foreach(row "WelcomeDlg\tNOT Installed\t1230" "MaintenanceDlg\tInstalled\t790"
             "ProgressDlg\t\t1280" "ExitDlg\t\t-1" "UserExit\t\t-2" "FatalError\t\t-3")
   string(APPEND sequence "${row}\r\n")
 endforeach()
