@@ -1,9 +1,9 @@
 #include "cli/messages.h"
 
-#include <cstdio>
 #include <string>
 
 #include "cli/output.h"
+#include "cli/system.h"
 
 namespace cli {
 namespace {
@@ -15,10 +15,9 @@ void Say(std::string_view kind, std::string_view text, std::string_view where) {
   // The results before the message go out first: on a terminal, or with both streams to one
   // file, the message sits where it belongs among them.
   Output::Standard().Flush();
-  // Nowhere is left to report a failed write of standard error. Flushed at once: the C
-  // library of Windows buffers standard error that goes to a file.
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  // Written at once and whole (the C library of Windows buffers standard error that goes to
+  // a file), as the console shows it. Nowhere is left to report a failed write.
+  sys::WriteAll(sys::kStandardError, line);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace cli::sys {
 // The descriptors of standard input and output.
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
 
 // The line end of standard output: CR LF on Windows, whose standard output is written as
 // bytes (binary mode), LF elsewhere.

@@ -1,5 +1,5 @@
 // The Windows side: arguments and file names in Unicode (UTF-16 from the system, UTF-8
-// inside the tool), and the standard streams in binary mode.
+// inside the tool), the standard streams in binary mode, and text to a console in UTF-16.
 #include <windows.h>
 // ntsecapi.h needs the types of windows.h: RtlGenRandom, the system's random source.
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli/system.h"
+#include "des/wipe.h"
 
 namespace cli::sys {
 namespace {
@@ -57,7 +58,41 @@ long Read(int fd, char* into, std::size_t size) {
   return _read(fd, into, chunk);
 }
 
+namespace {
+
+// Text to a console goes as UTF-16 through WriteConsoleW, which shows every character
+// whatever the console's code page; UTF-8 bytes would show as that code page's characters
+// ("Zürich" as "ZÃ¼rich"). The copy is erased: what is written may be a key. A console
+// takes some tens of thousands of characters a call at most, so the text goes in pieces,
+// each cut at a line's end (the writes are whole lines, so no character is cut).
+int WriteToConsole(HANDLE console, std::string_view data) {
+  constexpr std::size_t kPiece = 16 * 1024;
+  while (!data.empty()) {
+    std::size_t size = data.size();
+    if (size > kPiece) {
+      const std::size_t end = data.rfind('\n', kPiece);
+      size = end == std::string_view::npos ? kPiece : end + 1;
+      while (size < data.size() && (static_cast<unsigned char>(data[size]) & 0xC0) == 0x80) --size;
+    }
+    std::wstring wide(size, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, data.data(), static_cast<int>(size),
+                                           wide.data(), static_cast<int>(wide.size()));
+    DWORD wrote = 0;
+    const BOOL ok =
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(length), &wrote, nullptr);
+    des::Wipe(wide.data(), wide.size() * sizeof(wchar_t));
+    if (!ok) return EIO;
+    data.remove_prefix(size);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int WriteAll(int fd, std::string_view data) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (DWORD mode = 0; handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode))
+    return WriteToConsole(handle, data);
   while (!data.empty()) {
     const unsigned chunk = data.size() > 1u << 30 ? 1u << 30 : static_cast<unsigned>(data.size());
     const int wrote = _write(fd, data.data(), chunk);
