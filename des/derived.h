@@ -95,7 +95,7 @@ inline constexpr auto kESlotsFrom = [] {
     from[n] = kBoxSlotsFrom[n] == kZeroByte ? kZeroByte : kEFrom[kBoxSlotsFrom[n]];
   return from;
 }();
-//
+
 // The slots' round keys come from the prepared key read as a 64-byte view, C at bytes 0-27
 // and D at 32-59: boxes 1-4 take only C's bits and boxes 5-8 only D's, so each half of the
 // slots comes from its own half of the view, which halves the shuffles that connect them.

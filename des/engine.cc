@@ -1,5 +1,5 @@
-// The block operations of des.h and trace.h as one path builds them (see path.h): the key
-// schedule, IP, the sixteen rounds and IP-1, on bit strings held in the path's chunks.
+// The operations of steps.h, des.h and trace.h as one path builds them (see path.h): the
+// key schedule, IP, the sixteen rounds and IP-1, on bit strings held in the path's chunks.
 //
 // Where each step of FIPS 46-3 is, for a reader with the standard at hand (the tables
 // themselves are in tables.h, in the standard's 1-based form; derived.h turns them into the

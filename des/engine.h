@@ -14,8 +14,8 @@ namespace des::detail {
 // What a path needs of the processor beyond the x86-64 baseline.
 enum class Needs { kNothing, kSsse3, kAvx2, kAvx512VbmiBitalg };
 
-// A path: its name, what it needs, and its operations, with the signatures of des.h and
-// trace.h.
+// A path: its name, what it needs, and its operations, with the signatures of steps.h (the
+// four steps), des.h (the whole blocks) and trace.h (the traced blocks).
 struct Engine {
   struct Operations {
     void (*makeKeySchedule)(std::span<char, kScheduleBits>, std::span<const char, 56>);

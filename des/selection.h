@@ -21,8 +21,8 @@ namespace des::detail::BLOCKWRIGHT_DES_NS {
 // the box's 64 values as a table (pairs of boxes per VPERMI2B), and tests its own bit.
 struct LaneTables {
   alignas(64) std::uint8_t boxByte[64];  // the byte that holds lane m's box index: 8b
-  alignas(
-      64) std::uint8_t tableHalf[64];     // 64 for the odd box of a pair, which is the second table
+  // 64 for the odd box of a pair, which is the second table
+  alignas(64) std::uint8_t tableHalf[64];
   alignas(64) std::uint8_t bitOfBox[64];  // the box value's bit that lane m takes: 8 >> q
   alignas(64) std::uint8_t weights[64];   // kSlotWeights
   std::uint64_t lanesOfPair[4];           // the lanes whose box is 2w+1 or 2w+2

@@ -1,14 +1,15 @@
 // The window-system backend on Qt 6 Widgets: real windows for the core's records, built
 // from the same dialog templates. What Qt gives natively is used as it is: typing, the
-// focused or default push button on Enter, the exclusive radio groups, modal loops and
-// message boxes. Where Qt differs from the window system the dialog code is written for,
-// the widgets are made to behave as it does:
+// exclusive radio groups, modal loops and message boxes. Where Qt differs from the window
+// system the dialog code is written for, the widgets are made to behave as it does:
 //
 // - a paste takes the clipboard's first line only, and under ES_UPPERCASE typed letters
 //   become capitals (a validator); the edit limit holds for both;
-// - Tab and Shift+Tab follow template order over WS_TABSTOP controls (the core's walk);
-// - Esc and the close box give the dialog's Cancel command and its Close system command;
-//   only the dialog code ends a dialog;
+// - the dialog keys (Enter, Esc, Tab, Shift+Tab, Alt+F4, F1) are the core's: each is handed
+//   to WindowSystem::PressKey and Qt's own handling of it is kept out, so that Enter
+//   presses the core's default button, Tab walks the WS_TABSTOP controls in template order,
+//   and Esc and the close box give the dialog's Cancel command and its Close system
+//   command; only the dialog code ends a dialog;
 // - a read-only edit without a colour of its own is drawn on the dialog's background;
 // - Qt on Linux has no access to the window manager's system menu, so there is none;
 // - a dialog and a message box offer the window manager no resizing, and are centred again,

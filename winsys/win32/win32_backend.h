@@ -1,8 +1,8 @@
 // The window-system backend on the Win32 API itself. Dialogs are made by the platform's
 // dialog manager from in-memory templates of the same dialog templates, so that dialog
 // units and the dialog font, the controls, typing, upper-casing, the edit limit, pasting,
-// the tab walk, radio groups, the default button's look, Esc, the system menu, the status
-// bar control and message boxes are the platform's own. What the person does comes back
+// radio groups, the default button's look, the system menu, the status bar control and
+// message boxes are the platform's own; the dialog keys are the core's (below). What the person does comes back
 // to the core from the platform's notifications (BN_CLICKED, EN_CHANGE, WM_SYSCOMMAND,
 // menu commands), and the platform's paint-time colour queries go to the dialog code.
 //
