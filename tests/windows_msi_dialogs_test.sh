@@ -83,6 +83,9 @@ dialog Installed installed
 xdotool key Escape
 dialog "" cancel-question
 xdotool key Return  # No
+# The removal dialog stays behind the question: the next key waits until the question has
+# gone, or it could go to the question too.
+wait_until "the question gone" no_window '^Blockwright Setup$'
 dialog Installed installed
 xdotool key Return  # Remove
 dialog Finished removed
