@@ -20,7 +20,7 @@ class Calculator {
  public:
   Calculator(const Arguments& arguments, std::string key, std::string iv)
       : action_(ActionOf(arguments)),
-        keyLength_(KeyLengthOf(arguments).value_or(calc::kDouble)),
+        keyLength_(KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength)),
         method_(MethodOf(arguments)),
         key_(std::move(key)),
         iv_(std::move(iv)) {}
@@ -63,7 +63,7 @@ const Command& Calculation() {
       {"",
        "Encrypts or decrypts hex data with DES or triple DES (EDE), ECB or CBC, one block of 16 "
        "hex digits at a time",
-       "[DATA ...]", 0, SIZE_MAX, "", kCalculationOptions, kCalculationDefaults,
+       "[DATA ...]", 0, SIZE_MAX, "", kCalculationOptions, CalculationDefaults(),
        "Each DATA argument is one calculation; without DATA, each line of standard input is "
        "one. Each gives one line on standard output, empty when it stops, so that results stay "
        "in line with their inputs; messages go to standard error. Hex may be written with "

@@ -128,8 +128,8 @@ RowCase Interpret(const CheckFile& file, const std::vector<std::string>& fields,
   if (row.takesTheIv) row.iv = defaults.iv;
   row.method = Choose(file, fields, "mode", kModes, defaults.method, row.fault);
   row.action = Choose(file, fields, "direction", kDirections, defaults.action, row.fault);
-  const int keyLength =
-      defaults.keyLength.value_or(calc::KeyLengthFor(row.key.size()).value_or(calc::kDouble));
+  const int keyLength = defaults.keyLength.value_or(
+      calc::KeyLengthFor(row.key.size()).value_or(calc::kDefaultKeyLength));
   row.keyLength = Choose(file, fields, "keylength", kKeyLengths, keyLength, row.fault);
   return row;
 }

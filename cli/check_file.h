@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/selections.h"
 #include "cli/line_reader.h"
 
 namespace cli {
@@ -56,9 +57,9 @@ class CheckFile {
 
 // What a calculation takes where a file has no column for it: the options given.
 struct RowDefaults {
-  int action = 0;
+  int action = calc::kDefaultAction;
   std::optional<int> keyLength;  // none: the key's own length decides
-  int method = 0;
+  int method = calc::kDefaultMethod;
   std::string iv;
 };
 

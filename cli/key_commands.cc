@@ -30,7 +30,7 @@ int RunKcv(const Arguments& arguments) {
   if (!digits) return kUsage;
   const std::optional<std::string> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  const int keyLength = KeyLengthFor(arguments, *key);
+  const int keyLength = KeyLengthToUse(arguments, *key);
   const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return kNotAll;

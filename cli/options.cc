@@ -29,8 +29,18 @@ std::optional<std::string> KeyFromFile(const std::string& path) {
 
 }  // namespace
 
+std::vector<Opt> CalculationDefaults() {
+  constexpr Opt kActions[] = {Opt::kEncrypt, Opt::kDecrypt};
+  constexpr Opt kKeyLengths[] = {Opt::kSingle, Opt::kDouble, Opt::kTriple};
+  constexpr Opt kMethods[] = {Opt::kEcb, Opt::kCbc};
+  return {kActions[calc::kDefaultAction], kKeyLengths[calc::kDefaultKeyLength],
+          kMethods[calc::kDefaultMethod]};
+}
+
 int ActionOf(const Arguments& arguments) {
-  return arguments.Has(Opt::kDecrypt) ? calc::kDecrypt : calc::kEncrypt;
+  if (arguments.Has(Opt::kDecrypt)) return calc::kDecrypt;
+  if (arguments.Has(Opt::kEncrypt)) return calc::kEncrypt;
+  return calc::kDefaultAction;
 }
 
 std::optional<int> KeyLengthOf(const Arguments& arguments) {
@@ -40,12 +50,15 @@ std::optional<int> KeyLengthOf(const Arguments& arguments) {
   return std::nullopt;
 }
 
-int KeyLengthFor(const Arguments& arguments, const std::string& key) {
-  return KeyLengthOf(arguments).value_or(calc::KeyLengthFor(key.size()).value_or(calc::kDouble));
+int KeyLengthToUse(const Arguments& arguments, const std::string& key) {
+  return KeyLengthOf(arguments).value_or(
+      calc::KeyLengthFor(key.size()).value_or(calc::kDefaultKeyLength));
 }
 
 int MethodOf(const Arguments& arguments) {
-  return arguments.Has(Opt::kCbc) ? calc::kCbc : calc::kEcb;
+  if (arguments.Has(Opt::kCbc)) return calc::kCbc;
+  if (arguments.Has(Opt::kEcb)) return calc::kEcb;
+  return calc::kDefaultMethod;
 }
 
 std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile) {

@@ -17,14 +17,15 @@ namespace cli {
 inline const std::vector<Opt> kCalculationOptions = {
     Opt::kEncrypt, Opt::kDecrypt, Opt::kSingle, Opt::kDouble, Opt::kTriple,
     Opt::kEcb,     Opt::kCbc,     Opt::kIv,     Opt::kKey,    Opt::kKeyFile};
-inline const std::vector<Opt> kCalculationDefaults = {Opt::kEncrypt, Opt::kDouble, Opt::kEcb};
+// The options that name the selections a calculation takes when none of a group is given.
+std::vector<Opt> CalculationDefaults();
 
 int ActionOf(const Arguments& arguments);
 // The key-length selection given, if any.
 std::optional<int> KeyLengthOf(const Arguments& arguments);
 // The selection given, else the one that uses `key` whole (16 Single, 32 Double, 48
-// Triple), else Double, for a key that the checks will refuse.
-int KeyLengthFor(const Arguments& arguments, const std::string& key);
+// Triple), else the default (Double), for a key that the checks will refuse.
+int KeyLengthToUse(const Arguments& arguments, const std::string& key);
 int MethodOf(const Arguments& arguments);
 
 // The key from -k or the key file, as CleanHex makes it. On a usage fault (no key, a key

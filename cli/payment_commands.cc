@@ -55,7 +55,7 @@ int RunMac(const Arguments& arguments) {
         arguments, *key,
         arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest);
   if (!key || !iv) return kUsage;
-  const int keyLength = KeyLengthFor(arguments, *key);
+  const int keyLength = KeyLengthToUse(arguments, *key);
   Reporter reporter;
   return ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
     CleanHexInPlace(data);
@@ -146,7 +146,7 @@ int RunPinBlock(const Arguments& arguments) {
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
   if (key && !key->empty()) key = WithDukpt(arguments, *key, calc::DukptUse::kPin);
   if (!key) return kUsage;
-  const int keyLength = KeyLengthFor(arguments, *key);
+  const int keyLength = KeyLengthToUse(arguments, *key);
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
   calc::CalcOutcome outcome;

@@ -132,7 +132,7 @@ int Run(const Arguments& arguments) {
     return kNotAll;
   }
   const int action = ActionOf(arguments), method = MethodOf(arguments);
-  const int keyLength = KeyLengthOf(arguments).value_or(calc::kDouble);
+  const int keyLength = KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength);
   const bool decrypt = action == calc::kDecrypt;
   calc::KeyBuffers material;
   const calc::CalcOutcome outcome =
@@ -171,7 +171,7 @@ int Run(const Arguments& arguments) {
 const Command& Trace() {
   static const Command command{
       {"trace", "one block through the cipher, round by round", "BLOCK", 1, 1,
-       "trace takes one BLOCK of 16 hex digits", kCalculationOptions, kCalculationDefaults,
+       "trace takes one BLOCK of 16 hex digits", kCalculationOptions, CalculationDefaults(),
        "One block of 16 hex digits through the cipher, step by step, each value named as FIPS "
        "46-3 names it: each key through PC-1 to C0 and D0, then Cn, Dn and Kn for every "
        "round; each pass's input, IP with L0 and R0, L and R after every round, the "

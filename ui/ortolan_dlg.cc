@@ -108,9 +108,11 @@ BOOL COrtolanDlg::OnInitDialog() {
   m_statusBar.SetPaneText(0, kMakerNotice, TRUE);
 
   m_pResult->EnableWindow(FALSE);
-  m_pRadio[1]->SetCheck(1);
-  m_pRadio[3]->SetCheck(1);
-  m_pRadioEncrypt->SetCheck(1);
+  // The radio buttons show the selections the dialog starts at: m_pRadio holds the key
+  // lengths in selection order, then the chaining methods.
+  m_pRadio[m_nKeyLength]->SetCheck(1);
+  m_pRadio[3 + m_nMethod]->SetCheck(1);
+  (m_nAction == calc::kEncrypt ? m_pRadioEncrypt : m_pRadioDecrypt)->SetCheck(1);
   return TRUE;
 }
 

@@ -60,9 +60,9 @@ class COrtolanDlg : public winsys::CDialogEx {
   winsys::COLORREF m_crNormal = winsys::RGB(0, 0, 0);
   winsys::COLORREF m_crBackground = winsys::RGB(255, 255, 255);
   winsys::CRect m_rcClient;
-  int m_nAction = calc::kEncrypt;
-  int m_nKeyLength = calc::kDouble;
-  int m_nMethod = calc::kEcb;
+  int m_nAction = calc::kDefaultAction;
+  int m_nKeyLength = calc::kDefaultKeyLength;
+  int m_nMethod = calc::kDefaultMethod;
   char m_szKeyHex[calc::kKeyHexText];
   char m_szKeyBits[des::kTripleKeyBitsText];
   char m_szPreparedKey[des::kTriplePreparedText];
