@@ -33,6 +33,11 @@ inline constexpr std::string_view kBadDataText = "Please properly define field D
 inline constexpr std::string_view kBadKeyText = "Please properly define field Key.\t";
 inline constexpr std::string_view kOnly16Text = "Only left 16 symbols will be taken.\t";
 inline constexpr std::string_view kOnly32Text = "Only left 32 symbols will be taken.\t";
+// The notices that a longer key than the selection uses is cut: they hold for every
+// calculation with that key, so a tool that runs many says them once.
+inline bool IsTruncationNotice(std::string_view text) {
+  return text == kOnly16Text || text == kOnly32Text;
+}
 inline constexpr std::string_view kBadActionText = "Undefinite action selected.\t";
 inline constexpr std::string_view kBadKeyLengthText = "Undefinite key length selected.\t";
 inline constexpr std::string_view kBadMethodText = "Undefinite chaining method selected.\t";

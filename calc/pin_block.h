@@ -27,6 +27,11 @@ inline constexpr std::string_view kBadPanText =
     "Please define the PAN as 13 to 19 decimal digits.\t";
 inline constexpr std::string_view kBadFillText =
     "Please define the fill as 14 digits less the PIN's: hex digits, A to F for format 3.\t";
+// The refusals of a value that is no PIN block's own (the PAN, the fill): the command
+// line calls them a fault of an option's value.
+inline bool IsOptionValueFault(std::string_view text) {
+  return text == kBadPanText || text == kBadFillText;
+}
 inline constexpr std::string_view kBadPinBlockText =
     "Please define the PIN block as 16 hex digits.\t";
 // The faults of a block read back.

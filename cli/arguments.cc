@@ -415,11 +415,11 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
     text += "  help      the help of the program, or of one command: help COMMAND\n";
   }
   text += '\n';
-  text += Wrapped(
-      "Exit status: 0 done; 1 no (a calculation stopped, a row failed, a byte of even "
-      "parity, a PIN block refused); 2 a usage error, or a file or stream that could not be "
-      "read or written.",
-      0);
+  std::string statuses = "Exit status:";
+  for (const ExitStatus& exit : kExitStatuses)
+    statuses += (exit.status == kSuccess ? " " : "; ") + std::to_string(exit.status) + " " +
+                std::string(exit.meaning);
+  text += Wrapped(statuses + ".", 0);
   return text;
 }
 

@@ -63,7 +63,7 @@ void Reporter::Report(const calc::CalcOutcome& outcome, std::string_view where) 
     const std::string_view text = outcome.messages[i].strText;
     if (!outcome.bCompleted && i + 1 == outcome.messages.size()) {
       Error(Plain(text), where);
-    } else if (text == calc::kOnly16Text || text == calc::kOnly32Text) {
+    } else if (calc::IsTruncationNotice(text)) {
       if (!truncationSaid_) Warning(Plain(text));
       truncationSaid_ = true;
     } else {

@@ -12,15 +12,22 @@ namespace cli {
 
 inline constexpr std::string_view kProgram = "blockwright-cli";
 
-// The exit statuses, the same for every command.
-inline constexpr int kSuccess = 0;  // done: every calculation completed, every row passed
-// No: a calculation stopped on its data or key, a row failed, a byte has even parity, the
-// components make no key.
+// The exit statuses, the same for every command, and what each means, as the help says it
+// (the README and the manual page tell each at length).
+inline constexpr int kSuccess = 0;
 inline constexpr int kNotAll = 1;
-// A usage error (an unknown command or option, an option the command does not take, a
-// missing or doubled one, an unfit option value), or a file or stream that could not be
-// read or written.
 inline constexpr int kUsage = 2;
+struct ExitStatus {
+  int status;
+  std::string_view meaning;
+};
+inline constexpr ExitStatus kExitStatuses[] = {
+    {kSuccess, "done"},
+    {kNotAll,
+     "no (a calculation stopped, a row failed, a byte of even parity, a PIN block "
+     "refused, the components make no fit key)"},
+    {kUsage, "a usage error, or a file or stream that could not be read or written"},
+};
 
 // "blockwright-cli: [where: ]error: text"; `where` may be empty.
 void Error(std::string_view text, std::string_view where = {});

@@ -175,9 +175,7 @@ int RunPinBlock(const Arguments& arguments) {
   }
   Reporter().Report(outcome);
   if (!outcome.bCompleted) {
-    // A PAN or fill that does not fit is a fault of an option's value.
-    const std::string_view last = outcome.messages.back().strText;
-    return last == calc::kBadPanText || last == calc::kBadFillText ? kUsage : kNotAll;
+    return calc::IsOptionValueFault(outcome.messages.back().strText) ? kUsage : kNotAll;
   }
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
