@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "calc/card_values.h"
+#include "calc/key_tools.h"
 #include "cli/messages.h"
 
 namespace cli {
@@ -24,15 +26,15 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kIv, '\0', "iv", "HEX", 0, "CBC's initialisation vector, 16 hex digits (default all zeros)"},
     {Opt::kKey, 'k', "key", "HEX", kKeyGroup, "the key (visible to others in the process list)"},
     {Opt::kKeyFile, '\0', "key-file", "FILE", kKeyGroup,
-     "read the key from the first line of FILE (- for standard input)"},
-    {Opt::kDigits, '\0', "digits", "N", 0, "digits of a check value, 4 to 16 (default 6)"},
+     "read the key from FILE, its first line that is neither blank nor a # comment (- for standard input)"},
+    {Opt::kDigits, '\0', "digits", "N", 0, "digits of a check value, 4 to 16", "6"},
     {Opt::kFix, '\0', "fix", "", 0,
      "print the key with the lowest bit of each byte set for odd parity; the bytes that were even go to standard error"},
     {Opt::kAlgorithm, '\0', "algorithm", "N", 0,
-     "the MAC algorithm of ISO/IEC 9797-1: 1, CBC-MAC (the default), 3, the retail MAC of ANSI X9.19, or 5, CMAC (NIST SP 800-38B)"},
+     "the MAC algorithm of ISO/IEC 9797-1: 1 CBC-MAC, 3 the retail MAC of ANSI X9.19, or 5 CMAC (NIST SP 800-38B)", "1"},
     {Opt::kPadding, '\0', "padding", "N", 0,
-     "the padding method of ISO/IEC 9797-1: 1 zeros (the default), 2 a byte 80 and zeros, 3 a length block first"},
-    {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0 (the default), 1, 2 or 3"},
+     "the padding method of ISO/IEC 9797-1: 1 zeros, 2 a byte 80 and zeros, 3 a length block first", "1"},
+    {Opt::kFormat, '\0', "format", "N", 0, "the PIN block format of ISO 9564-1: 0, 1, 2 or 3", "0"},
     {Opt::kPan, '\0', "pan", "DIGITS", 0, "the primary account number, 13 to 19 digits (formats 0 and 3)"},
     {Opt::kFill, '\0', "fill", "HEX", 0,
      "the fill after the PIN (formats 1 and 3; A-F for 3), 14 digits less the PIN's; random when not given"},
@@ -42,7 +44,7 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kToFormat, '\0', "to-format", "N", 0, "the format of the block made by --translate (default the one read)"},
     {Opt::kToKey, '\0', "to-key", "HEX", kToKeyGroup,
      "the key that --translate encrypts the new block under (none: in the clear)"},
-    {Opt::kToKeyFile, '\0', "to-key-file", "FILE", kToKeyGroup, "read --to-key from the first line of FILE"},
+    {Opt::kToKeyFile, '\0', "to-key-file", "FILE", kToKeyGroup, "read --to-key from FILE, as --key-file reads --key"},
     {Opt::kKsn, '\0', "ksn", "HEX", 0, "the key serial number of DUKPT, 20 hex digits: the key given is the BDK"},
     {Opt::kIpek, '\0', "ipek", "", 0, "with --ksn, the key given is the terminal's initial key, not the BDK"},
     {Opt::kDerive, '\0', "derive", "NAME", 0,
@@ -54,11 +56,11 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kIcvv, '\0', "icvv", "", kCardValueGroup, "the iCVV of its chip: service code 999"},
     {Opt::kPvki, '\0', "pvki", "DIGIT", 0, "the PIN verification key index, one digit"},
     {Opt::kTable, '\0', "table", "DIGITS", 0,
-     "the decimalisation table, 16 digits (default 0123456789012345)"},
+     "the decimalisation table, 16 digits", calc::kDefaultDecimalisation},
     {Opt::kValidation, '\0', "validation", "HEX", 0,
      "the validation data, 1 to 16 hex digits, padded to 16 (default the PAN)"},
-    {Opt::kPad, '\0', "pad", "HEX", 0, "the pad of the validation data, one hex digit (default F)"},
-    {Opt::kLength, '\0', "length", "N", 0, "the natural PIN's length, 4 to 12 (default 4)"},
+    {Opt::kPad, '\0', "pad", "HEX", 0, "the pad of the validation data, one hex digit", "F"},
+    {Opt::kLength, '\0', "length", "N", 0, "the natural PIN's length, 4 to 12", "4"},
     {Opt::kOffset, '\0', "offset", "", kIbmGroup,
      "print the offset of the customer's PIN (the operand, or read from standard input)"},
     {Opt::kFromOffset, '\0', "from-offset", "DIGITS", kIbmGroup, "print the PIN that this offset gives"},
@@ -66,15 +68,15 @@ constexpr OptionInfo kOptions[kOptionCount] = {
      "make the key block of KEY (the operand, or read from standard input)"},
     {Opt::kUnwrap, '\0', "unwrap", "", kKeyBlockGroup, "check BLOCK, and give its header's fields and its key"},
     {Opt::kBlockVersion, '\0', "block-version", "V", 0,
-     "the key block version: A or C (key variant binding), B (key derivation binding, the default)"},
+     "the key block version: A or C (key variant binding), B (key derivation binding)", "B"},
     {Opt::kUsage, '\0', "usage", "XX", 0, "the key's usage: B0, D0, K0, M0-M5, P0, V0-V2 ..."},
-    {Opt::kKeyAlgorithm, '\0', "key-algorithm", "A", 0, "the key's algorithm: T triple DES (the default), D DES"},
+    {Opt::kKeyAlgorithm, '\0', "key-algorithm", "A", 0, "the key's algorithm: T triple DES, D DES", "T"},
     {Opt::kModeOfUse, '\0', "mode-of-use", "M", 0,
      "the key's mode of use: B both ways, C generate and verify, D decrypt, E encrypt, ... (default by usage)"},
-    {Opt::kKeyVersion, '\0', "key-version", "NN", 0, "the key version number, 2 characters (default 00)"},
+    {Opt::kKeyVersion, '\0', "key-version", "NN", 0, "the key version number, 2 characters", "00"},
     {Opt::kExportability, '\0', "exportability", "E", 0,
-     "E exportable under a trusted key (the default), N not exportable, S sensitive"},
-    {Opt::kPsn, '\0', "psn", "DIGITS", 0, "the PAN sequence number, 2 digits (default 00)"},
+     "E exportable under a trusted key, N not exportable, S sensitive", "E"},
+    {Opt::kPsn, '\0', "psn", "DIGITS", 0, "the PAN sequence number, 2 digits", "00"},
     {Opt::kIccOption, '\0', "option", "X", 0,
      "the ICC master key's derivation: A, or B for a PAN over 16 digits (default by the PAN's length)"},
     {Opt::kAtc, '\0', "atc", "HEX", 0,
@@ -98,6 +100,14 @@ constexpr bool InOrder() {
   return true;
 }
 static_assert(InOrder(), "kOptions is in the order of Opt");
+
+// The values by default that the calculations' own constants also give.
+constexpr std::size_t DecimalOf(std::string_view text) {
+  std::size_t number = 0;
+  for (const char c : text) number = number * 10 + static_cast<std::size_t>(c - '0');
+  return number;
+}
+static_assert(DecimalOf(kOptions[IndexOf(Opt::kDigits)].byDefault) == calc::kDefaultCheckDigits);
 
 const OptionInfo* ByLongName(std::string_view name) {
   for (const OptionInfo& info : kOptions)
@@ -188,6 +198,12 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
 }  // namespace
 
 const OptionInfo& InfoOf(Opt option) { return kOptions[IndexOf(option)]; }
+
+std::string_view DefaultValue(const CommandInfo& command, Opt option) {
+  for (const auto& [own, value] : command.valueDefaults)
+    if (own == option) return value;
+  return InfoOf(option).byDefault;
+}
 
 std::string NameOf(Opt option) { return "--" + std::string(InfoOf(option).longName); }
 
@@ -401,7 +417,9 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
     std::string_view own = InfoOf(options[i]).help;
     for (const auto& [option, text] : command.helps)
       if (option == options[i]) own = text;
-    const std::string help = std::string(own) + (isDefault ? " (the default)" : "");
+    const std::string_view value = DefaultValue(command, options[i]);
+    const std::string help = std::string(own) + (isDefault ? " (the default)" : "") +
+                             (value.empty() ? "" : " (default " + std::string(value) + ")");
     const std::string body = Wrapped(help, column);
     text += "  " + left[i] + body.substr(2 + left[i].size());
   }

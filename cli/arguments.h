@@ -81,6 +81,9 @@ struct OptionInfo {
   std::string_view value;     // what the value is ("HEX", "FILE", "N"); empty for a flag
   int group;                  // options of one group exclude each other; 0 for none
   std::string_view help;
+  // The value that holds when the option is not given, which the help shows; empty for
+  // none. A command may have its own (CommandInfo::valueDefaults).
+  std::string_view byDefault = {};
 };
 
 const OptionInfo& InfoOf(Opt option);
@@ -100,7 +103,13 @@ struct CommandInfo {
   std::string_view description;
   // Options whose help this command words its own way ("digits of the MAC").
   std::vector<std::pair<Opt, std::string_view>> helps = {};
+  // Options whose value by default is this command's own (a MAC's 8 digits).
+  std::vector<std::pair<Opt, std::string_view>> valueDefaults = {};
 };
+
+// The value of `option` when it is not given to `command`: the command's own, else the
+// option's; empty for none.
+std::string_view DefaultValue(const CommandInfo& command, Opt option);
 
 struct Arguments {
   const CommandInfo* command = nullptr;
@@ -110,6 +119,10 @@ struct Arguments {
 
   bool Has(Opt option) const { return given[static_cast<std::size_t>(option)]; }
   const std::string& Value(Opt option) const { return values[static_cast<std::size_t>(option)]; }
+  // The value given, else the value by default.
+  std::string ValueOrDefault(Opt option) const {
+    return Has(option) ? Value(option) : std::string(DefaultValue(*command, option));
+  }
 };
 
 // The words after the program's name, parsed for `commands`, of which the first is the

@@ -45,8 +45,7 @@ std::optional<std::string> Resulted(const calc::CalcOutcome& outcome) {
 
 int RunDukpt(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
-                    calc::kDefaultCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
   if (!digits) return kUsage;
   if (!arguments.Has(Opt::kKsn)) {
     Error("dukpt needs the terminal's KSN: --ksn HEX");
@@ -153,7 +152,7 @@ int RunPvv(const Arguments& arguments) {
 
 int RunIbm3624(const Arguments& arguments) {
   const std::optional<std::size_t> length =
-      ResolveNumber(arguments, Opt::kLength, calc::kMinPinDigits, calc::kMaxPinDigits, 4);
+      ResolveNumber(arguments, Opt::kLength, calc::kMinPinDigits, calc::kMaxPinDigits);
   if (!length) return kUsage;
   if (!arguments.Has(Opt::kPan) && !arguments.Has(Opt::kValidation)) {
     Error("ibm3624 needs the validation data: --pan DIGITS or --validation HEX");
@@ -168,9 +167,8 @@ int RunIbm3624(const Arguments& arguments) {
     Error("ibm3624 takes a PIN with --offset only");
     return kUsage;
   }
-  const std::string pad = arguments.Has(Opt::kPad) ? CleanHex(arguments.Value(Opt::kPad)) : "F";
-  const std::string table = arguments.Has(Opt::kTable) ? CleanHex(arguments.Value(Opt::kTable))
-                                                       : std::string(calc::kDefaultDecimalisation);
+  const std::string pad = CleanHex(arguments.ValueOrDefault(Opt::kPad));
+  const std::string table = CleanHex(arguments.ValueOrDefault(Opt::kTable));
   const std::string source =
       CleanHex(arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
   if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||

@@ -89,20 +89,20 @@ std::optional<std::string> KeyToWrap(const Arguments& arguments) {
 
 // The header that the options make, its length field left for the wrap to write.
 std::optional<std::string> HeaderOf(const Arguments& arguments) {
-  const auto value = [&](Opt option, std::string fallback) {
-    return arguments.Has(option) ? arguments.Value(option) : fallback;
-  };
+  const auto value = [&](Opt option) { return arguments.ValueOrDefault(option); };
   if (!arguments.Has(Opt::kUsage)) {
     Error("keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)");
     return std::nullopt;
   }
   const std::string usage = arguments.Value(Opt::kUsage);
   const bool verifies = !usage.empty() && (usage[0] == 'M' || usage[0] == 'V' || usage == "C0");
-  const std::string header =
-      value(Opt::kBlockVersion, "B") + "0000" + usage + value(Opt::kKeyAlgorithm, "T") +
-      value(Opt::kModeOfUse, verifies ? "C" : "B") + value(Opt::kKeyVersion, "00") +
-      value(Opt::kExportability, "E") + "0000";
-  const std::string version = value(Opt::kBlockVersion, "B");
+  const std::string header = value(Opt::kBlockVersion) + "0000" + usage +
+                             value(Opt::kKeyAlgorithm) +
+                             (arguments.Has(Opt::kModeOfUse) ? arguments.Value(Opt::kModeOfUse)
+                              : verifies                     ? "C"
+                                                             : "B") +
+                             value(Opt::kKeyVersion) + value(Opt::kExportability) + "0000";
+  const std::string version = value(Opt::kBlockVersion);
   if (version != "A" && version != "B" && version != "C") {
     Error("--block-version takes A, B or C");
     return std::nullopt;
@@ -184,7 +184,7 @@ int RunKeyBlock(const Arguments& arguments) {
 }
 
 int RunEmv(const Arguments& arguments) {
-  const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 2, 2);
+  const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 2);
   if (!padding) return kUsage;
   const bool arpc = arguments.Has(Opt::kArpc);
   if (arpc && !arguments.Has(Opt::kArc) && !arguments.Has(Opt::kCsu)) {
@@ -227,8 +227,7 @@ int RunEmv(const Arguments& arguments) {
   const bool done =
       (!arguments.Has(Opt::kPan) ||
        next(calc::IccMasterKey(step.strResult, CleanHex(arguments.Value(Opt::kPan)),
-                               arguments.Has(Opt::kPsn) ? arguments.Value(Opt::kPsn) : "00",
-                               option))) &&
+                               arguments.ValueOrDefault(Opt::kPsn), option))) &&
       (!arguments.Has(Opt::kAtc) ||
        next(calc::SessionKey(step.strResult, CleanHex(arguments.Value(Opt::kAtc))))) &&
       (arguments.operands.empty() ||
@@ -297,7 +296,8 @@ const Command& Emv() {
        "digits.",
        {{Opt::kKey, "the issuer master key, or the ICC master or session key the steps start from"},
         {Opt::kPan, "the primary account number, 12 to 19 digits"},
-        {Opt::kPadding, "the ARQC's padding: 2, 80 and zeros (the default), or 1, zeros"}}},
+        {Opt::kPadding, "the ARQC's padding: 2, 80 and zeros, or 1, zeros"}},
+       {{Opt::kPadding, "2"}}},
       RunEmv};
   return command;
 }

@@ -25,8 +25,7 @@ std::string ListOf(const std::vector<std::size_t>& numbers) {
 
 int RunKcv(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
-                    calc::kDefaultCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
   if (!digits) return kUsage;
   const std::optional<std::string> key = ResolveKey(arguments);
   if (!key) return kUsage;
@@ -88,8 +87,7 @@ void PrintWithCheckValue(const std::string& name, const std::string& key, std::s
 
 int RunCombine(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits,
-                    calc::kDefaultCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
   if (!digits) return kUsage;
   std::vector<std::string> components = arguments.operands;
   if (components.empty()) {

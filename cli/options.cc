@@ -132,9 +132,8 @@ std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc) 
 }
 
 std::optional<std::size_t> ResolveNumber(const Arguments& arguments, Opt option, std::size_t least,
-                                         std::size_t most, std::size_t fallback) {
-  if (!arguments.Has(option)) return fallback;
-  const std::string& text = arguments.Value(option);
+                                         std::size_t most) {
+  const std::string text = arguments.ValueOrDefault(option);
   std::size_t number = 0;
   bool digits = !text.empty() && text.size() <= 2;
   for (const char c : text) {

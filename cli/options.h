@@ -54,9 +54,9 @@ std::optional<std::string> ResolvePin(const Arguments& arguments);
 // --cbc where `needsCbc`, or not 16 hex digits) it says so and gives none.
 std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc);
 
-// The number that `option` gives, from `least` to `most`, `fallback` when it is not given;
-// none, said, when it is not such a number.
+// The number that `option` gives, from `least` to `most`, its value by default when it is
+// not given; none, said, when it is not such a number.
 std::optional<std::size_t> ResolveNumber(const Arguments& arguments, Opt option, std::size_t least,
-                                         std::size_t most, std::size_t fallback);
+                                         std::size_t most);
 
 }  // namespace cli

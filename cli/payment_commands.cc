@@ -33,10 +33,10 @@ bool FitDukptOptions(const Arguments& arguments) {
 }
 
 int RunMac(const Arguments& arguments) {
-  const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 5, 1);
-  const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 3, 1);
+  const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 5);
+  const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 3);
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinMacDigits, calc::kMaxMacDigits, 8);
+      ResolveNumber(arguments, Opt::kDigits, calc::kMinMacDigits, calc::kMaxMacDigits);
   if (!algorithm || !padding || !digits) return kUsage;
   if (*algorithm == 2 || *algorithm == 4) {
     Error("--algorithm takes 1, 3 or 5");
@@ -110,10 +110,12 @@ bool FitPinOptions(const Arguments& arguments, int read, int made) {
   return false;
 }
 
-// The format that `option` names: 0 to 3.
-std::optional<int> ResolveFormat(const Arguments& arguments, Opt option, int fallback) {
-  const std::optional<std::size_t> format =
-      ResolveNumber(arguments, option, 0, 3, static_cast<std::size_t>(fallback));
+// The format that `option` names: 0 to 3; when it is not given, `fallback`, or else the
+// option's by default.
+std::optional<int> ResolveFormat(const Arguments& arguments, Opt option,
+                                 std::optional<int> fallback = std::nullopt) {
+  if (!arguments.Has(option) && fallback) return fallback;
+  const std::optional<std::size_t> format = ResolveNumber(arguments, option, 0, 3);
   if (!format) return std::nullopt;
   return static_cast<int>(*format);
 }
@@ -138,7 +140,7 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, const std
 }
 
 int RunPinBlock(const Arguments& arguments) {
-  const std::optional<int> read = ResolveFormat(arguments, Opt::kFormat, 0);
+  const std::optional<int> read = ResolveFormat(arguments, Opt::kFormat);
   if (!read) return kUsage;
   const std::optional<int> made = ResolveFormat(arguments, Opt::kToFormat, *read);
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
@@ -204,8 +206,9 @@ const Command& Mac() {
        "key is a DUKPT BDK (or with --ipek a terminal's initial key) and the MAC is made under "
        "the MAC variant of that KSN's transaction key: the request's, or with --response the "
        "response's; a terminal's MAC is --ksn KSN --algorithm 3.",
-       {{Opt::kDigits, "digits of the MAC, 8 to 16 (default 8)"},
-        {Opt::kIv, "the initial value of the chain, 16 hex digits (default all zeros)"}}},
+       {{Opt::kDigits, "digits of the MAC, 8 to 16"},
+        {Opt::kIv, "the initial value of the chain, 16 hex digits (default all zeros)"}},
+       {{Opt::kDigits, "8"}}},
       RunMac};
   return command;
 }
