@@ -64,8 +64,8 @@ DialogTemplate AboutBox() {
 
 // Every size of the program icon in 8-bit, 24-bit and 32-bit colour.
 IconResource MainIcon() {
-  IconResource icon{IDI_MAIN, {}, ":/icons/blockwright"};
-  for (int size : {16, 24, 32, 48, 256})
+  IconResource icon{IDI_MAIN, {}, "blockwright"};
+  for (int size : {BLOCKWRIGHT_ICON_SIZES})
     for (int depth : {8, 24, 32}) icon.images.push_back({size, depth});
   return icon;
 }
@@ -78,7 +78,7 @@ ResourceSet Build() {
   r.strings.emplace(IDS_ABOUTBOX, "&About Ortolan...");
   r.strings.emplace(IDS_INDICATOR, "Quillmere");
   r.icons.emplace(IDI_MAIN, MainIcon());
-  r.icons.emplace(IDI_ABOUT, IconResource{IDI_ABOUT, {{16, 8}, {32, 8}}, ":/icons/about"});
+  r.icons.emplace(IDI_ABOUT, IconResource{IDI_ABOUT, {{16, 8}, {32, 8}}, "about"});
   r.version = {BLOCKWRIGHT_VERSION,
                BLOCKWRIGHT_VERSION,
                {{"CompanyName", BLOCKWRIGHT_MAKER},

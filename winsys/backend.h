@@ -35,10 +35,10 @@
 //   the platform to call Repaint from its loop; RepaintNative lets a platform that paints
 //   its own windows ask the colours (ColourQuery) as it paints them.
 // - Resources. Dialog templates, menus and strings are the core's tables. An icon is its
-//   resource id and its images' sizes; `IconResource.picture` names its pictures for a
-//   toolkit that draws them: a path to which each image's "-SIZE.png" is added (for Qt a
-//   resource path, ":/icons/NAME", of the files ui/icons/NAME-SIZE.png). A platform with
-//   resources of its own loads the icon by id from the executable.
+//   resource id and its images' sizes; `IconResource.picture` is the logical name of its
+//   pictures, the files ui/icons/NAME-SIZE.png, which a toolkit that draws them finds its
+//   own way (Qt as the resources ":/icons/NAME-SIZE.png"). A platform with resources of its
+//   own loads the icon by id from the executable.
 #pragma once
 
 #include <string>

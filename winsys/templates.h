@@ -79,7 +79,7 @@ struct IconImage {
 struct IconResource {
   int id;
   std::vector<IconImage> images;
-  std::string picture;
+  std::string picture;  // the pictures' logical name: ui/icons/NAME-SIZE.png
 };
 
 struct VersionInfo {

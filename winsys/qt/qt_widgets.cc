@@ -219,7 +219,7 @@ QIcon IconOf(HICON icon) {
   std::set<int> sizes;
   for (const IconImage& image : icon->images) {
     if (!sizes.insert(image.size).second) continue;
-    qicon.addFile(FromText(icon->picture) + QString("-%1.png").arg(image.size),
+    qicon.addFile(QString(":/icons/%1-%2.png").arg(FromText(icon->picture)).arg(image.size),
                   QSize(image.size, image.size));
   }
   return qicon;
