@@ -117,9 +117,18 @@ class Backend {
   // the core asks the colours at once and shows them.
   virtual bool RepaintNative(Window&) { return false; }
 
-  // Modal runs: RunModal shows the dialog and returns once the core has ended it (EndModal
-  // tells the platform to leave its loop). RunMessageBox shows a box and returns the
-  // answer.
+  // Modal runs. RunModal shows the dialog and returns only once the core has ended it
+  // (EndModal tells the platform to leave its loop); RunMessageBox shows a box and returns
+  // only once the person has answered it, with the answer. Both block in the dialog code's
+  // view: the code after DoModal or MessageBox runs when the dialog or box has ended, and a
+  // handler may show boxes one after another (OnCalculate does). Meanwhile the platform
+  // keeps handling input, so that the core's handlers run inside the call, nested.
+  //
+  // A platform whose event loop cannot block (a browser's) keeps the contract by
+  // suspending the caller's stack instead: the call yields to the platform's loop and
+  // resumes, with the answer, when the dialog or box ends (Emscripten's Asyncify does so
+  // for WebAssembly). What it must not do is return early with a guessed answer, or end
+  // the dialog from the platform's side: only the dialog code ends a dialog.
   virtual void RunModal(Window& dialog) = 0;
   virtual void EndModal(Window&) {}
   virtual int RunMessageBox(const MessageBoxRecord& box, Window* owner) = 0;
