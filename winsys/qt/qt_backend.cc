@@ -355,7 +355,7 @@ int QtBackend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
                                                                               : QMessageBox::NoIcon;
   auto* ownerWidget = owner ? static_cast<QWidget*>(owner->native) : nullptr;
   QMessageBox shown(icon, FromText(box.caption), FromText(box.text), QMessageBox::Ok, ownerWidget);
-  CopyOnCtrlC(&shown);
+  CopyOnCtrlC(&shown, box);
   shown.setWindowModality(Qt::ApplicationModal);
   FixedSizeHints(&shown);
   // Shown first, at its final size, then centred over its owner; once more when its frame

@@ -1,6 +1,5 @@
 #include "winsys/qt/qt_widgets.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,20 +13,19 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QValidator>
 #include <algorithm>
 #include <optional>
 #include <set>
 
+#include "winsys/platform_rules.h"
 #include "winsys/qt/qt_x11.h"
 
 namespace winsys::qt {
 namespace {
 
-// What a single-line edit of the window system does with typed and pasted text: a paste
-// takes the clipboard's first line only, and under ES_UPPERCASE letters become capitals.
+// The single-line edit's rules (platform_rules.h) on typed and pasted text.
 class SingleLine : public QValidator {
  public:
   SingleLine(QLineEdit* edit, bool upperCase) : QValidator(edit), upper_(upperCase) {
@@ -40,15 +38,15 @@ class SingleLine : public QValidator {
     qsizetype start = 0;
     while (start < old.size() && start < input.size() && old[start] == input[start]) ++start;
     start = std::min<qsizetype>(start, position);
-    const qsizetype lineBreak =
-        input.mid(start, position - start).indexOf(QRegularExpression("[\\r\\n]"));
-    if (lineBreak >= 0) {
-      input.remove(start + lineBreak, position - start - lineBreak);
-      position = static_cast<int>(start + lineBreak);
+    const std::u16string_view inserted(reinterpret_cast<const char16_t*>(input.utf16()) + start,
+                                       static_cast<std::size_t>(position - start));
+    const auto kept = static_cast<qsizetype>(FirstLineLength(inserted));
+    if (kept < position - start) {
+      input.remove(start + kept, position - start - kept);
+      position = static_cast<int>(start + kept);
     }
     if (upper_)
-      for (QChar& c : input)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 'a' + 'A');
+      for (QChar& c : input) c = QChar(Capital(c.unicode()));
     return Acceptable;
   }
 
@@ -177,14 +175,10 @@ void CentreOver(QWidget* window, const QWidget* over, const CRect& area) {
   MoveFrameTo(window, {placed.left, placed.top});
 }
 
-void CopyOnCtrlC(QMessageBox* box) {
+void CopyOnCtrlC(QMessageBox* box, const MessageBoxRecord& record) {
   auto* copy = new QShortcut(QKeySequence::Copy, box);
-  QObject::connect(copy, &QShortcut::activated, box, [box] {
-    const QString rule = "---------------------------\n";
-    QString buttons;
-    for (QAbstractButton* button : box->buttons()) buttons += button->text().remove('&') + "   ";
-    QApplication::clipboard()->setText(rule + box->windowTitle() + "\n" + rule + box->text() +
-                                       "\n" + rule + buttons.trimmed() + "\n" + rule);
+  QObject::connect(copy, &QShortcut::activated, box, [box, record] {
+    QApplication::clipboard()->setText(FromText(MessageBoxCopyText(record)));
   });
 }
 
@@ -266,28 +260,34 @@ namespace {
 // window manager's, except Alt+F4.
 std::optional<DialogKey> DialogKeyOf(const QKeyEvent& key) {
   const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
-  if (key.key() == Qt::Key_F4) {
-    if (held == Qt::AltModifier) return DialogKey::kAltF4;
-    return std::nullopt;
-  }
-  if (held & Qt::AltModifier) return std::nullopt;
+  HeldKeys keys{(held & Qt::AltModifier) != 0, (held & Qt::ControlModifier) != 0,
+                (held & Qt::ShiftModifier) != 0};
+  PlainKey plain = PlainKey::kOther;
   switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return DialogKey::kEnter;
+      plain = PlainKey::kReturn;
+      break;
     case Qt::Key_Escape:
-      return DialogKey::kEscape;
+      plain = PlainKey::kEscape;
+      break;
     case Qt::Key_Tab:
-      if (held & Qt::ControlModifier) return std::nullopt;
-      return held & Qt::ShiftModifier ? DialogKey::kShiftTab : DialogKey::kTab;
+      plain = PlainKey::kTab;
+      break;
     case Qt::Key_Backtab:  // Shift+Tab, as Qt names it
-      if (held & Qt::ControlModifier) return std::nullopt;
-      return DialogKey::kShiftTab;
+      plain = PlainKey::kTab;
+      keys.shift = true;
+      break;
     case Qt::Key_F1:
-      return DialogKey::kF1;
+      plain = PlainKey::kF1;
+      break;
+    case Qt::Key_F4:
+      plain = PlainKey::kF4;
+      break;
     default:
-      return std::nullopt;
+      break;
   }
+  return DialogKeyFor(plain, keys);
 }
 
 }  // namespace

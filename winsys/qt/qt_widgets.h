@@ -50,7 +50,7 @@ void CentreOver(QWidget* window, const QWidget* over, const CRect& area);
 
 // Ctrl+C in a message box copies its caption, text and button, laid out as the window
 // system the dialog code is written for does.
-void CopyOnCtrlC(QMessageBox* box);
+void CopyOnCtrlC(QMessageBox* box, const MessageBoxRecord& record);
 
 // The dialog window: its dialog keys, on whatever widget of it they are pressed, go to the
 // core (WindowSystem::PressKey) before any widget sees them; the close box and a cancel

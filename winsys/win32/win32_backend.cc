@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "winsys/platform_rules.h"
 #include "winsys/win32/dialog_template.h"
 #include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
@@ -434,19 +435,20 @@ namespace {
 // A key press as the dialog key it is, if it is one. Alt makes a key the menus', except F4.
 std::optional<DialogKey> DialogKeyOf(WPARAM key, bool alt) {
   const auto down = [](int held) { return (GetKeyState(held) & 0x8000) != 0; };  // its top bit
-  if (alt) return key == VK_F4 ? std::optional(DialogKey::kAltF4) : std::nullopt;
+  const HeldKeys held{alt, down(VK_CONTROL), down(VK_SHIFT)};
   switch (key) {
     case VK_RETURN:
-      return DialogKey::kEnter;
+      return DialogKeyFor(PlainKey::kReturn, held);
     case VK_ESCAPE:
-      return DialogKey::kEscape;
+      return DialogKeyFor(PlainKey::kEscape, held);
     case VK_TAB:
-      if (down(VK_CONTROL)) return std::nullopt;
-      return down(VK_SHIFT) ? DialogKey::kShiftTab : DialogKey::kTab;
+      return DialogKeyFor(PlainKey::kTab, held);
     case VK_F1:
-      return DialogKey::kF1;
+      return DialogKeyFor(PlainKey::kF1, held);
+    case VK_F4:
+      return DialogKeyFor(PlainKey::kF4, held);
     default:
-      return std::nullopt;
+      return DialogKeyFor(PlainKey::kOther, held);
   }
 }
 
