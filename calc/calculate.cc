@@ -68,10 +68,20 @@ bool ChainInPlace(std::span<char, des::kBlockText> block, const char* with) {
   return true;
 }
 
-// The blocks of a checked Data text, one after another, ECB or CBC from `iv` (16 digits,
-// or empty for none); false as soon as the engine refuses one.
-bool RunBlocks(std::string_view data, int action, int keyLength, bool cbc, std::string_view iv,
-               const char* preparedKey, std::string& result) {
+// The engine's block operations.
+class EngineCipher final : public BlockCipher {
+ public:
+  bool Block(const char* preparedKey, const char* in, int keyCount, int action,
+             std::span<char, des::kBlockText> out) override {
+    return action == kEncrypt ? des::EncryptBlock(preparedKey, in, keyCount, out)
+                              : des::DecryptBlock(preparedKey, in, keyCount, out);
+  }
+};
+
+// The blocks of a checked Data text, one after another through `cipher`, ECB or CBC from
+// `iv` (16 digits, or empty for none); false as soon as the engine refuses one.
+bool RunBlocks(BlockCipher& cipher, std::string_view data, int action, int keyLength, bool cbc,
+               std::string_view iv, const char* preparedKey, std::string& result) {
   const int keyCount = KeyCountOf(keyLength);
   char current[des::kBlockText], chaining[des::kBlockText], output[des::kBlockText];
   if (!iv.empty()) std::memcpy(chaining, iv.data(), kGroup);
@@ -82,10 +92,10 @@ bool RunBlocks(std::string_view data, int action, int keyLength, bool cbc, std::
     current[kGroup] = '\0';
     if (action == kEncrypt) {
       if (chained && !ChainInPlace(current, chaining)) return false;
-      if (!des::EncryptBlock(preparedKey, current, keyCount, output)) return false;
+      if (!cipher.Block(preparedKey, current, keyCount, action, output)) return false;
       std::memcpy(chaining, output, sizeof output);
     } else {
-      if (!des::DecryptBlock(preparedKey, current, keyCount, output)) return false;
+      if (!cipher.Block(preparedKey, current, keyCount, action, output)) return false;
       if (chained && !ChainInPlace(output, chaining)) return false;
       std::memcpy(chaining, current, sizeof current);
     }
@@ -96,32 +106,54 @@ bool RunBlocks(std::string_view data, int action, int keyLength, bool cbc, std::
 
 }  // namespace
 
-CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
-                      int method, KeyMaterial material, std::string_view iv) {
+CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
+                                  KeyMaterial material, std::string_view iv) {
   CalcOutcome outcome;
   auto stop = [&outcome](CalcMessage message) {
     outcome.messages.push_back(std::move(message));
-    outcome.strResult.clear();
     return outcome;
   };
-  if (!IsWholeGroups(data)) return stop(Warning(kBadDataText));
   if (!IsWholeGroups(key) || key.size() > kMaxKeyDigits) return stop(Warning(kBadKeyText));
   if (keyLength < kSingle || keyLength > kTriple) return stop(Error(kBadKeyLengthText));
   if (method != kEcb && method != kCbc) return stop(Error(kBadMethodText));
-  if (method == kEcb) iv = {};
-  if (!iv.empty() && (iv.size() != kGroup || !IsWholeGroups(iv))) return stop(Error(kBadIvText));
-
+  if (method == kCbc && !iv.empty() && (iv.size() != kGroup || !IsWholeGroups(iv)))
+    return stop(Error(kBadIvText));
   if (!PrepareKey(key, keyLength, material, outcome.messages))
     return stop(Error(kEngineRefusedText));
+  outcome.bCompleted = true;
+  return outcome;
+}
+
+CalcOutcome CalculateThrough(BlockCipher& cipher, std::string_view data, std::string_view key,
+                             int action, int keyLength, int method, KeyMaterial material,
+                             std::string_view iv) {
+  if (!IsWholeGroups(data)) {
+    CalcOutcome refused;
+    refused.messages.push_back(Warning(kBadDataText));
+    return refused;
+  }
+  CalcOutcome outcome = PrepareCalculationKey(key, keyLength, method, material, iv);
+  auto stop = [&outcome](CalcMessage message) {
+    outcome.messages.push_back(std::move(message));
+    outcome.bCompleted = false;
+    outcome.strResult.clear();
+    return outcome;
+  };
+  if (!outcome.bCompleted) return outcome;
   if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
 
   outcome.strResult.reserve(data.size());
-  if (!RunBlocks(data, action, keyLength, method == kCbc, iv, material.preparedKey.data(),
-                 outcome.strResult)) {
+  if (!RunBlocks(cipher, data, action, keyLength, method == kCbc, method == kCbc ? iv : "",
+                 material.preparedKey.data(), outcome.strResult)) {
     return stop(Error(kEngineRefusedText));
   }
-  outcome.bCompleted = true;
   return outcome;
+}
+
+CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
+                      int method, KeyMaterial material, std::string_view iv) {
+  EngineCipher engine;
+  return CalculateThrough(engine, data, key, action, keyLength, method, material, iv);
 }
 
 }  // namespace calc

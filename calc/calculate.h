@@ -72,4 +72,28 @@ struct CalcOutcome {
 CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
                       int method, KeyMaterial material, std::string_view iv = {});
 
+// Calculate's checks of everything but the data, and its preparation of the key: the Key
+// text, the key-length selection, the chaining method and the IV checked as Calculate
+// checks them, with its messages, and the key material written. Completed, with an empty
+// result, when the key is ready for the block operations.
+CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
+                                  KeyMaterial material, std::string_view iv = {});
+
+// One block through the cipher as Calculate runs each: `in` 16 hex digits (under CBC
+// encryption already chained), `out` the result's 16 and a NUL; false when the engine
+// refuses. Calculate's own is the engine's block operations; a trace's reports each step.
+class BlockCipher {
+ public:
+  virtual bool Block(const char* preparedKey, const char* in, int keyCount, int action,
+                     std::span<char, des::kBlockText> out) = 0;
+
+ protected:
+  ~BlockCipher() = default;
+};
+
+// Calculate with each block through `cipher`.
+CalcOutcome CalculateThrough(BlockCipher& cipher, std::string_view data, std::string_view key,
+                             int action, int keyLength, int method, KeyMaterial material,
+                             std::string_view iv = {});
+
 }  // namespace calc

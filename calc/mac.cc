@@ -92,11 +92,10 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
     return outcome;
   }
   // Algorithm 3: the key, the key length and the IV checked, the key expanded (K1 K2 K3) and
-  // its messages given, as Calculate does for one block; then the chain under K1 up to the
-  // last block, which is chained and encrypted with the triple algorithm:
-  // e(K3, d(K2, e(K1, x))) is X9.19's output transformation.
-  outcome =
-      Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kCbc, material.View(), iv);
+  // its messages given, as Calculate does; then the chain under K1 up to the last block,
+  // which is chained and encrypted with the triple algorithm: e(K3, d(K2, e(K1, x))) is
+  // X9.19's output transformation.
+  outcome = PrepareCalculationKey(key, keyLength, kCbc, material.View(), iv);
   if (!outcome.bCompleted) return outcome;
   const std::string_view expanded(material.keyHex, 3 * kBlock);
   std::string input = padded.substr(padded.size() - kBlock);

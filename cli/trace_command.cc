@@ -47,14 +47,23 @@ void Line(std::string_view label, std::string_view bits, std::size_t group = 4,
   Output::Standard().Line(line);
 }
 
-// Prints the engine's reports as they come, with the key bits and PC-1 output of each key
-// (from the calculation's key material) before its C0.
-class Printer : public des::TraceSink {
+// The calculation's block through the engine's traced operations, whose reports it prints
+// as they come, with the key bits and PC-1 output of each key (from the calculation's key
+// material) before its C0. Under CBC encryption the block it is given is the data already
+// chained to the IV; it shows that line ("data XOR IV: ...") before the first pass, with
+// the IV of zeros too.
+class Printer final : public des::TraceSink, public calc::BlockCipher {
  public:
-  // `chaining` is the line that feeds the first pass under CBC encryption ("data XOR IV:
-  // ..."), printed beside it; empty for none.
-  Printer(std::string_view keyBits, std::string_view prepared, std::string chaining)
-      : keyBits_(keyBits), prepared_(prepared), chaining_(std::move(chaining)) {}
+  // `keyBits` and `prepared` are the calculation's buffers, which it fills before the block.
+  Printer(const char* keyBits, const char* prepared, bool showsChaining)
+      : keyBits_(keyBits), prepared_(prepared), showsChaining_(showsChaining) {}
+
+  bool Block(const char* preparedKey, const char* in, int keyCount, int action,
+             std::span<char, des::kBlockText> out) override {
+    if (showsChaining_) chaining_ = "data XOR IV: " + std::string(in);
+    return action == calc::kDecrypt ? des::TraceDecryptBlock(preparedKey, in, keyCount, out, *this)
+                                    : des::TraceEncryptBlock(preparedKey, in, keyCount, out, *this);
+  }
 
   void Step(const des::TraceEvent& event) override {
     const std::string n = std::to_string(event.round);
@@ -98,17 +107,17 @@ class Printer : public des::TraceSink {
 
  private:
   void KeyHeader(std::size_t key) const {
-    const std::string_view bits = keyBits_.substr(64 * key, 64);
+    const std::string_view allBits = keyBits_, bits = allBits.substr(64 * key, 64);
     std::string header = "key " + std::to_string(key + 1) + ": " + HexOf(bits);
     for (std::size_t earlier = 0; earlier < key; ++earlier) {
-      if (keyBits_.substr(64 * earlier, 64) == bits) {
+      if (allBits.substr(64 * earlier, 64) == bits) {
         header += " (= key " + std::to_string(earlier + 1) + ")";
         break;
       }
     }
     Output::Standard().Line(header);
     Line("bits", bits);
-    Line("PC-1", prepared_.substr(56 * key, 56));
+    Line("PC-1", std::string_view(prepared_).substr(56 * key, 56));
   }
 
   static void PassHeader(const des::TraceEvent& input) {
@@ -118,7 +127,8 @@ class Printer : public des::TraceSink {
                             std::to_string(input.key + 1));
   }
 
-  std::string_view keyBits_, prepared_;
+  const char *keyBits_, *prepared_;
+  bool showsChaining_;
   std::string chaining_;
 };
 
@@ -133,36 +143,18 @@ int Run(const Arguments& arguments) {
   }
   const int action = ActionOf(arguments), method = MethodOf(arguments);
   const int keyLength = KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength);
-  const bool decrypt = action == calc::kDecrypt;
+  const bool chained = method == calc::kCbc, decrypt = action == calc::kDecrypt;
   calc::KeyBuffers material;
+  // The calculation itself, its block through the traced operations.
+  Printer printer(material.keyBits, material.preparedKey, chained && !decrypt);
   const calc::CalcOutcome outcome =
-      calc::Calculate(data, *key, action, keyLength, method, material.View(), *iv);
+      calc::CalculateThrough(printer, data, *key, action, keyLength, method, material.View(), *iv);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return kNotAll;
-
-  // The block the engine receives: under CBC encryption the data is first chained to the
-  // IV, all zeros unless given; that step is shown all the same.
+  // Under CBC decryption the result is the engine's output chained to the IV.
   Output& out = Output::Standard();
-  const bool chained = method == calc::kCbc;
-  const std::string chain = iv->empty() ? std::string(des::kBlockDigits, '0') : *iv;
-  std::string block = data;
-  if (chained && !decrypt) block = *des::XorHex(data, chain);
-
-  const int keyCount = calc::KeyCountOf(keyLength);
-  Printer printer(material.keyBits, material.preparedKey,
-                  chained && !decrypt ? "data XOR IV: " + block : "");
-  char result[des::kBlockText];
-  if (decrypt) {
-    des::TraceDecryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
-  } else {
-    des::TraceEncryptBlock(material.preparedKey, block.c_str(), keyCount, result, printer);
-  }
-  std::string output = result;
-  if (chained && decrypt) {
-    output = *des::XorHex(output, chain);
-    out.Line("output XOR IV: " + output);
-  }
-  out.Line("result " + output);
+  if (chained && decrypt) out.Line("output XOR IV: " + outcome.strResult);
+  out.Line("result " + outcome.strResult);
   return kSuccess;
 }
 
