@@ -122,12 +122,20 @@ std::vector<std::string> ComponentFaults(const std::vector<std::string>& compone
   return faults;
 }
 
-std::optional<std::string> CombineComponents(const std::vector<std::string>& components) {
-  if (components.size() < 2) return std::nullopt;
-  std::string key = components.front();
-  for (const std::string& component : components) {
-    if (!IsWholeKey(component) || component.size() != key.size()) return std::nullopt;
+std::string ComponentShapeFault(const std::vector<std::string>& components) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string name = "component " + std::to_string(i + 1);
+    if (!IsWholeKey(components[i])) return name + " is not 16, 32 or 48 hex digits";
+    if (components[i].size() != components[0].size())
+      return name + " has " + std::to_string(components[i].size()) + " digits, component 1 has " +
+             std::to_string(components[0].size()) + ": components must be of equal length";
   }
+  return {};
+}
+
+std::optional<std::string> CombineComponents(const std::vector<std::string>& components) {
+  if (components.size() < 2 || !ComponentShapeFault(components).empty()) return std::nullopt;
+  std::string key = components.front();
   for (std::size_t i = 1; i < components.size(); ++i) key = *des::XorHex(key, components[i]);
   return key;
 }

@@ -52,8 +52,13 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength);
 std::vector<std::string> ComponentFaults(const std::vector<std::string>& components,
                                          std::string_view key);
 
+// Why components cannot be combined at all, naming the first that cannot ("component 2 is
+// not 16, 32 or 48 hex digits", or has another length than component 1); empty when each
+// is a whole key of component 1's length.
+std::string ComponentShapeFault(const std::vector<std::string>& components);
+
 // The XOR of key components of equal length, digit by digit: the key they make. None when
-// there are fewer than two, or their lengths differ, or one is not a whole key.
+// there are fewer than two, or ComponentShapeFault finds one.
 std::optional<std::string> CombineComponents(const std::vector<std::string>& components);
 
 }  // namespace calc

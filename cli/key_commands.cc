@@ -62,23 +62,6 @@ int RunParity(const Arguments& arguments) {
   return even.empty() ? kSuccess : kNotAll;
 }
 
-// Says what is wrong with the components, if anything.
-bool FitComponents(const std::vector<std::string>& components) {
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string name = "component " + std::to_string(i + 1);
-    if (!calc::IsWholeKey(components[i])) {
-      Error(name + " is not 16, 32 or 48 hex digits");
-      return false;
-    }
-    if (components[i].size() != components[0].size()) {
-      Error(name + " has " + std::to_string(components[i].size()) + " digits, component 1 has " +
-            std::to_string(components[0].size()) + ": components must be of equal length");
-      return false;
-    }
-  }
-  return true;
-}
-
 void PrintWithCheckValue(const std::string& name, const std::string& key, std::size_t digits) {
   const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
   Output::Standard().Line(name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + key +
@@ -108,7 +91,10 @@ int RunCombine(const Arguments& arguments) {
     return kUsage;
   }
   for (std::string& component : components) component = CleanHex(component);
-  if (!FitComponents(components)) return kNotAll;
+  if (const std::string fault = calc::ComponentShapeFault(components); !fault.empty()) {
+    Error(fault);
+    return kNotAll;
+  }
   const std::string key = *calc::CombineComponents(components);
   for (std::size_t i = 0; i < components.size(); ++i) {
     PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
