@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "des/bits.h"
 #include "des/derived.h"
@@ -12,38 +13,60 @@
 namespace des {
 namespace detail {
 
+#define X(path)                \
+  namespace path {             \
+  extern const Engine kEngine; \
+  }
+BLOCKWRIGHT_DES_PATHS
+#undef X
+
 std::span<const Engine* const> BuiltEngines() {
-  static constexpr const Engine* kBuilt[] = {
-    &portable::kEngine,
-#if defined(BLOCKWRIGHT_DES_X86_PATHS)
-    &ssse3::kEngine,
-    &avx2::kEngine,
-    &vbmi::kEngine,
-#endif
-  };
+#define X(path) &path::kEngine,
+  static constexpr const Engine* kBuilt[] = {BLOCKWRIGHT_DES_PATHS};
+#undef X
   return kBuilt;
 }
 
-bool RunsHere(const Engine& engine) {
-#if defined(BLOCKWRIGHT_DES_X86_PATHS)
-  // The compiler's run-time library asks the processor, and the operating system for the
-  // register state that AVX and AVX-512 need.
-  __builtin_cpu_init();
-  switch (engine.needs) {
-    case Needs::kNothing:
-      return true;
-    case Needs::kSsse3:
-      return __builtin_cpu_supports("ssse3");
-    case Needs::kAvx2:
-      return __builtin_cpu_supports("avx2");
-    case Needs::kAvx512VbmiBitalg:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bitalg");
-  }
-  return false;
+namespace {
+
+// The features a path may need, each asked of the compiler's run-time library, which asks
+// the processor, and the operating system for the register state that AVX and AVX-512
+// need.
+struct Feature {
+  std::string_view name;
+  bool (*present)();
+};
+#if defined(__x86_64__) || defined(_M_X64)
+constexpr Feature kFeatures[] = {
+    {"ssse3", [] { return __builtin_cpu_supports("ssse3") != 0; }},
+    {"avx2", [] { return __builtin_cpu_supports("avx2") != 0; }},
+    {"avx512f", [] { return __builtin_cpu_supports("avx512f") != 0; }},
+    {"avx512bw", [] { return __builtin_cpu_supports("avx512bw") != 0; }},
+    {"avx512vbmi", [] { return __builtin_cpu_supports("avx512vbmi") != 0; }},
+    {"avx512bitalg", [] { return __builtin_cpu_supports("avx512bitalg") != 0; }},
+};
 #else
-  return engine.needs == Needs::kNothing;
+constexpr Feature kFeatures[] = {{"", [] { return false; }}};
 #endif
+
+bool Present(std::string_view name) {
+  for (const Feature& feature : kFeatures)
+    if (feature.name == name) return feature.present();
+  return false;  // a feature no entry asks for is taken to be missing
+}
+
+}  // namespace
+
+bool RunsHere(const Engine& engine) {
+#if defined(__x86_64__) || defined(_M_X64)
+  __builtin_cpu_init();
+#endif
+  for (std::string_view needs = engine.needs; !needs.empty();) {
+    const std::size_t comma = needs.find(',');
+    if (!Present(needs.substr(0, comma))) return false;
+    needs.remove_prefix(comma == std::string_view::npos ? needs.size() : comma + 1);
+  }
+  return true;
 }
 
 const Engine& ChosenEngine() {
@@ -56,7 +79,7 @@ const Engine& ChosenEngine() {
         if (std::strcmp(engine->name, name) == 0 && RunsHere(*engine)) return *engine;
     for (auto it = built.rbegin(); it != built.rend(); ++it)
       if (RunsHere(**it)) return **it;
-    return portable::kEngine;
+    return *built.front();  // the portable path, which runs anywhere
   }();
   return chosen;
 }

@@ -304,29 +304,18 @@ bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
                       : RunStages(preparedKey, block, kDecryptThree, result, ToSink{&sink});
 }
 
-constexpr Needs kNeeds = [] {
-  switch (BLOCKWRIGHT_DES_KIND) {
-    case BLOCKWRIGHT_DES_KIND_SSSE3:
-      return Needs::kSsse3;
-    case BLOCKWRIGHT_DES_KIND_AVX2:
-      return Needs::kAvx2;
-    case BLOCKWRIGHT_DES_KIND_VBMI:
-      return Needs::kAvx512VbmiBitalg;
-    default:
-      return Needs::kNothing;
-  }
-}();
+#if defined(BLOCKWRIGHT_DES_TARGET)
+constexpr const char* kNeeds = BLOCKWRIGHT_DES_TARGET;
+#else
+constexpr const char* kNeeds = "";  // a model runs anywhere, as the portable path does
+#endif
 
 }  // namespace
 
 extern const Engine kEngine;
 const Engine kEngine = {
     BLOCKWRIGHT_DES_STRING(BLOCKWRIGHT_DES_NS),
-#if defined(BLOCKWRIGHT_DES_MODEL)
-    Needs::kNothing,  // a model runs anywhere
-#else
     kNeeds,
-#endif
     {MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation, EncryptBlock,
      DecryptBlock, TraceEncryptBlock, TraceDecryptBlock, PermutedChoice1},
 };

@@ -11,9 +11,6 @@
 
 namespace des::detail {
 
-// What a path needs of the processor beyond the x86-64 baseline.
-enum class Needs { kNothing, kSsse3, kAvx2, kAvx512VbmiBitalg };
-
 // A path: its name, what it needs, and its operations, with the signatures of steps.h (the
 // four steps), des.h (the whole blocks) and trace.h (the traced blocks).
 struct Engine {
@@ -33,7 +30,9 @@ struct Engine {
   };
 
   const char* name;
-  Needs needs;
+  // The processor's features the path's code uses beyond the baseline, as its target
+  // region names them (path.h): "ssse3", "avx2", "avx512f,avx512bw,..."; "" for none.
+  const char* needs;
   Operations operations;
 
   // Calls through these rather than the pointers: a call through a pointer does not convert
@@ -75,22 +74,9 @@ struct Engine {
   }
 };
 
-// One record per path, each defined by its own build of engine.cc; which of them this
-// build has is the list in des/CMakeLists.txt.
-namespace portable {
-extern const Engine kEngine;
-}
-namespace ssse3 {
-extern const Engine kEngine;
-}
-namespace avx2 {
-extern const Engine kEngine;
-}
-namespace vbmi {
-extern const Engine kEngine;
-}
-
-// The paths in this build, slowest first.
+// The paths in this build, slowest first: one record per path, `kEngine` in the path's
+// namespace, each defined by its own build of engine.cc; which of them this build has is
+// the list in des/CMakeLists.txt.
 std::span<const Engine* const> BuiltEngines();
 
 // Whether this processor (and its operating system) runs the path.
