@@ -44,6 +44,9 @@ inline constexpr std::string_view kBadMethodText = "Undefinite chaining method s
 inline constexpr std::string_view kBadIvText = "Please properly define the IV.\t";
 inline constexpr std::string_view kEngineRefusedText =
     "The cipher refused the key or the data; nothing was calculated.\t";
+// The refusal that is the engine's, not the input's: the command line's "no", not a usage
+// error.
+inline bool IsEngineRefusal(std::string_view text) { return text == kEngineRefusedText; }
 
 struct CalcOutcome {
   std::vector<CalcMessage> messages;  // in the order in which they are shown

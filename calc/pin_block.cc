@@ -79,7 +79,7 @@ CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int forma
     return outcome;
   };
   if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
-  if (field[0] != "0123456789ABCDEF"[format]) return fault(kControlFieldText);
+  if (field[0] != des::kHexDigits[format]) return fault(kControlFieldText);
   const int length = des::DigitValue(field[1]);
   if (length < static_cast<int>(kMinPinDigits) || length > static_cast<int>(kMaxPinDigits))
     return fault(kPinLengthText);

@@ -81,7 +81,7 @@ int RunDukpt(const Arguments& arguments) {
     std::optional<std::string> value = Resulted(derived);
     if (!value) {
       des::WipeText(*key);
-      return derived.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+      return calc::IsEngineRefusal(derived.messages.back().strText) ? kNotAll : kUsage;
     }
     if (arguments.Has(Opt::kDerive)) {
       Output::Standard().Line(*value);
@@ -112,7 +112,7 @@ bool Given(const Arguments& arguments, std::initializer_list<Opt> needed, const 
 // a usage error, status 2; the engine's refusal status 1).
 int Printed(const calc::CalcOutcome& outcome) {
   if (!Resulted(outcome))
-    return outcome.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+    return calc::IsEngineRefusal(outcome.messages.back().strText) ? kNotAll : kUsage;
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }

@@ -241,7 +241,7 @@ int RunEmv(const Arguments& arguments) {
                                              CleanHex(arguments.Value(Opt::kProprietary)))));
   if (!done) {
     Reporter().Report(step);
-    return step.messages.back().strText == calc::kEngineRefusedText ? kNotAll : kUsage;
+    return calc::IsEngineRefusal(step.messages.back().strText) ? kNotAll : kUsage;
   }
   Output::Standard().Line(step.strResult);
   des::WipeText(step.strResult);

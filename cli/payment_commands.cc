@@ -15,6 +15,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/system.h"
+#include "des/bits.h"
+#include "des/bits.h"
 #include "des/wipe.h"
 
 namespace cli {
@@ -70,7 +72,7 @@ int RunMac(const Arguments& arguments) {
 // A fill of `digits` from the system's random source: any hex digit for format 1, A-F for
 // format 3.
 std::optional<std::string> RandomFill(int format, std::size_t digits) {
-  return RandomDigits(format == 3 ? "ABCDEF" : "0123456789ABCDEF", digits);
+  return RandomDigits(format == 3 ? des::kHexDigits.substr(10) : des::kHexDigits, digits);
 }
 
 bool UsesPan(int format) { return format == 0 || format == 3; }

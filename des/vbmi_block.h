@@ -27,6 +27,7 @@
 #include <span>
 #include <utility>
 
+#include "des/bits.h"
 #include "des/chunks.h"
 #include "des/derived.h"
 #include "des/path.h"
@@ -126,7 +127,7 @@ inline constexpr Vector kDigitShifts = [] {
 }();
 inline constexpr Vector kHexTable = [] {
   Vector v{};
-  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = static_cast<std::uint8_t>("0123456789ABCDEF"[n % 16]);
+  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = static_cast<std::uint8_t>(kHexDigits[n % 16]);
   return v;
 }();
 
