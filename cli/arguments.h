@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,6 +87,11 @@ struct OptionInfo {
   std::string_view byDefault = {};
 };
 
+// An option's place in the option table and in Arguments.
+constexpr std::size_t IndexOf(Opt option) { return static_cast<std::size_t>(option); }
+
+// The option table (option_table.cc): every option, in the order of Opt.
+std::span<const OptionInfo> AllOptions();
 const OptionInfo& InfoOf(Opt option);
 // "--key", the name that messages use.
 std::string NameOf(Opt option);
@@ -139,8 +145,5 @@ std::string HelpCommand(const CommandInfo& command);
 
 // The help of `command`; for the calculation, with the list of `commands`.
 std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands);
-
-// Edit distance with a transposition as one step ("kvc" is one from "kcv").
-std::size_t Distance(std::string_view a, std::string_view b);
 
 }  // namespace cli
