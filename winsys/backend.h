@@ -63,6 +63,10 @@ struct BaseUnits {
 constexpr BaseUnits BaseUnitsOf(int widthOfTheLetters, int height) {
   return {(widthOfTheLetters / 26 + 1) / 2, height};
 }
+
+// Dialog units in pixels, rounded as the dialog manager rounds them.
+constexpr int PixelsX(int units, BaseUnits base) { return (units * base.x + 2) / 4; }
+constexpr int PixelsY(int units, BaseUnits base) { return (units * base.y + 4) / 8; }
 inline constexpr char kBaseUnitLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // What of a window the core has changed.
