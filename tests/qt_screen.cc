@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "headless_screen.h"
+#include "screen.h"
 #include "winsys/qt/qt_backend.h"
 
 namespace dialogtest {
@@ -312,9 +312,7 @@ class QtScreen final : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
-  if (kind == BackendKind::kHeadless) return std::make_unique<HeadlessScreen>();
-  return std::make_unique<QtScreen>();
-}
+[[maybe_unused]] const bool kRegistered =
+    RegisterScreen(BackendKind::kQt, [] { return std::unique_ptr<Screen>(new QtScreen); });
 
 }  // namespace dialogtest

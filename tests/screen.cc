@@ -4,6 +4,11 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "headless_screen.h"
 
 namespace dialogtest {
 namespace {
@@ -174,6 +179,32 @@ void Screen::TakeTurn() {
   if (dialog == nullptr) return;
   CloseBoxOfTop();
   if (!dialog->ended) Core().EndModal(dialog->handle(), -1);  // one that will not close
+}
+
+namespace {
+
+std::map<BackendKind, ScreenMaker>& Screens() {
+  static std::map<BackendKind, ScreenMaker> screens;
+  return screens;
+}
+
+[[maybe_unused]] const bool kHeadlessRegistered = RegisterScreen(
+    BackendKind::kHeadless, [] { return std::unique_ptr<Screen>(new HeadlessScreen); });
+
+}  // namespace
+
+bool RegisterScreen(BackendKind kind, ScreenMaker make) {
+  Screens()[kind] = make;
+  return true;
+}
+
+std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
+  const auto found = Screens().find(kind);
+  if (found == Screens().end()) {
+    std::fprintf(stderr, "this test program has no screen of kind %d\n", static_cast<int>(kind));
+    std::abort();
+  }
+  return found->second();
 }
 
 }  // namespace dialogtest

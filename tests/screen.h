@@ -175,7 +175,13 @@ class Screen : private winsys::WindowWatcher {
 
 enum class BackendKind { kHeadless, kQt, kWin32 };
 
-// A new screen of that kind, which becomes the process's backend while it lives.
+// The screens that a test program has, one registered per kind by the file that defines
+// it (the in-memory desktop's in screen.cc): a test program links the screens it runs on.
+using ScreenMaker = std::unique_ptr<Screen> (*)();
+bool RegisterScreen(BackendKind kind, ScreenMaker make);  // true, for a static's initialiser
+
+// A new screen of that kind, which becomes the process's backend while it lives; a program
+// without a screen of that kind stops, saying so.
 std::unique_ptr<Screen> MakeScreen(BackendKind kind);
 
 }  // namespace dialogtest

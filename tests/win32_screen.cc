@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "headless_screen.h"
 #include "png_file.h"
+#include "screen.h"
 #include "winsys/win32/pending_messages.h"
 #include "winsys/win32/text.h"
 #include "winsys/win32/win32_backend.h"
@@ -441,9 +441,7 @@ bool Win32Screen::SavePicture(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Screen> MakeScreen(BackendKind kind) {
-  if (kind == BackendKind::kHeadless) return std::make_unique<HeadlessScreen>();
-  return std::make_unique<Win32Screen>();
-}
+[[maybe_unused]] const bool kRegistered =
+    RegisterScreen(BackendKind::kWin32, [] { return std::unique_ptr<Screen>(new Win32Screen); });
 
 }  // namespace dialogtest
