@@ -16,7 +16,6 @@
 #include "cli/output.h"
 #include "cli/system.h"
 #include "des/bits.h"
-#include "des/bits.h"
 #include "des/wipe.h"
 
 namespace cli {
@@ -141,47 +140,54 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, const std
                             key.empty() ? 0 : *calc::KeyLengthFor(key.size()));
 }
 
+// --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
+// under --to-key. The PIN is held only between the two.
+std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std::string& pan,
+                                           int read, int made, const std::string& key,
+                                           int keyLength) {
+  calc::CalcOutcome outcome =
+      calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
+  if (!outcome.bCompleted || !arguments.Has(Opt::kTranslate)) return outcome;
+  std::string pin = std::move(outcome.strResult);
+  std::optional<std::string> toKey = std::string();
+  if (arguments.Has(Opt::kToKey) || arguments.Has(Opt::kToKeyFile))
+    toKey = ResolveKeyOf(arguments, Opt::kToKey, Opt::kToKeyFile);
+  std::optional<calc::CalcOutcome> translated;
+  if (toKey) translated = MakeBlock(arguments, pin, pan, made, *toKey);
+  des::WipeText(pin);
+  return translated;
+}
+
+// The block of the PIN that --pin or standard input gives.
+std::optional<calc::CalcOutcome> BlockOfPin(const Arguments& arguments, const std::string& pan,
+                                            int made, const std::string& key) {
+  std::optional<std::string> pin = ResolvePin(arguments);
+  if (!pin) return std::nullopt;
+  std::optional<calc::CalcOutcome> block = MakeBlock(arguments, *pin, pan, made, key);
+  des::WipeText(*pin);
+  return block;
+}
+
 int RunPinBlock(const Arguments& arguments) {
   const std::optional<int> read = ResolveFormat(arguments, Opt::kFormat);
   if (!read) return kUsage;
   const std::optional<int> made = ResolveFormat(arguments, Opt::kToFormat, *read);
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
-  std::optional<std::string> key = std::string();
+  std::optional<std::string> key = std::string();  // none: the block in the clear
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
   if (key && !key->empty()) key = WithDukpt(arguments, *key, calc::DukptUse::kPin);
   if (!key) return kUsage;
-  const int keyLength = KeyLengthToUse(arguments, *key);
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
-  calc::CalcOutcome outcome;
-  if (arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate)) {
-    outcome = calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, *read, *key, keyLength);
-    if (outcome.bCompleted && arguments.Has(Opt::kTranslate)) {
-      // Read, then made anew: the PIN is held only between the two.
-      std::string pin = std::move(outcome.strResult);
-      std::optional<std::string> toKey = std::string();
-      if (arguments.Has(Opt::kToKey) || arguments.Has(Opt::kToKeyFile))
-        toKey = ResolveKeyOf(arguments, Opt::kToKey, Opt::kToKeyFile);
-      if (!toKey) return kUsage;
-      const std::optional<calc::CalcOutcome> translated =
-          MakeBlock(arguments, pin, pan, *made, *toKey);
-      des::WipeText(pin);
-      if (!translated) return kUsage;
-      outcome = *translated;
-    }
-  } else {
-    std::optional<std::string> pin = ResolvePin(arguments);
-    if (!pin) return kUsage;
-    const std::optional<calc::CalcOutcome> block = MakeBlock(arguments, *pin, pan, *made, *key);
-    des::WipeText(*pin);
-    if (!block) return kUsage;
-    outcome = *block;
-  }
-  Reporter().Report(outcome);
-  if (!outcome.bCompleted) {
-    return calc::IsOptionValueFault(outcome.messages.back().strText) ? kUsage : kNotAll;
-  }
-  Output::Standard().Line(outcome.strResult);
+  const std::optional<calc::CalcOutcome> outcome =
+      arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate)
+          ? ReadBlock(arguments, pan, *read, *made, *key, KeyLengthToUse(arguments, *key))
+          : BlockOfPin(arguments, pan, *made, *key);
+  if (!outcome) return kUsage;
+  Reporter().Report(*outcome);
+  if (!outcome->bCompleted)
+    return calc::IsOptionValueFault(outcome->messages.back().strText) ? kUsage : kNotAll;
+  Output::Standard().Line(outcome->strResult);
   return kSuccess;
 }
 
