@@ -33,9 +33,8 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t width
   return out;
 }
 
-}  // namespace
-
-std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands) {
+// The usage lines, then the summary and the description.
+std::string UsageAndSummary(const CommandInfo& command) {
   const std::string program(kProgram);
   std::string text = "Usage: " + program;
   if (!command.name.empty()) text.append(" ").append(command.name);
@@ -46,9 +45,22 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   std::string summary(command.summary);
   if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
     summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
-  text += '\n';
-  text += Wrapped(summary + ". " + std::string(command.description), 0);
+  return text + '\n' + Wrapped(summary + ". " + std::string(command.description), 0);
+}
 
+// An option's help as `command` words it, with what holds by default.
+std::string OptionHelp(const CommandInfo& command, Opt option) {
+  std::string_view own = InfoOf(option).help;
+  for (const auto& [which, text] : command.helps)
+    if (which == option) own = text;
+  const bool isDefault = std::count(command.defaults.begin(), command.defaults.end(), option) > 0;
+  const std::string_view value = DefaultValue(command, option);
+  return std::string(own) + (isDefault ? " (the default)" : "") +
+         (value.empty() ? "" : " (default " + std::string(value) + ")");
+}
+
+// "Options:", each option's names on the left and its help in a column beside them.
+std::string OptionsSection(const CommandInfo& command) {
   std::vector<Opt> options = command.options;
   options.push_back(Opt::kHelp);
   if (command.name.empty()) options.push_back(Opt::kVersion);
@@ -63,35 +75,37 @@ std::string HelpText(const CommandInfo& command, const std::vector<const Command
   std::size_t column = 0;
   for (const std::string& names : left) column = std::max(column, names.size());
   column += 4;
-  text += "\nOptions:\n";
+  std::string text = "\nOptions:\n";
   for (std::size_t i = 0; i < options.size(); ++i) {
-    const bool isDefault =
-        std::count(command.defaults.begin(), command.defaults.end(), options[i]) > 0;
-    std::string_view own = InfoOf(options[i]).help;
-    for (const auto& [option, text] : command.helps)
-      if (option == options[i]) own = text;
-    const std::string_view value = DefaultValue(command, options[i]);
-    const std::string help = std::string(own) + (isDefault ? " (the default)" : "") +
-                             (value.empty() ? "" : " (default " + std::string(value) + ")");
-    const std::string body = Wrapped(help, column);
+    const std::string body = Wrapped(OptionHelp(command, options[i]), column);
     text += "  " + left[i] + body.substr(2 + left[i].size());
   }
-  if (command.name.empty()) {
-    text += "\nCommands:\n";
-    for (const CommandInfo* other : commands) {
-      if (other->name.empty()) continue;
-      text += "  " + std::string(other->name) + std::string(10 - other->name.size(), ' ') +
-              std::string(other->summary) + "\n";
-    }
-    text += "  help      the help of the program, or of one command: help COMMAND\n";
+  return text;
+}
+
+std::string CommandsSection(const std::vector<const CommandInfo*>& commands) {
+  std::string text = "\nCommands:\n";
+  for (const CommandInfo* other : commands) {
+    if (other->name.empty()) continue;
+    text += "  " + std::string(other->name) + std::string(10 - other->name.size(), ' ') +
+            std::string(other->summary) + "\n";
   }
-  text += '\n';
+  return text + "  help      the help of the program, or of one command: help COMMAND\n";
+}
+
+std::string ExitStatusSection() {
   std::string statuses = "Exit status:";
   for (const ExitStatus& exit : kExitStatuses)
     statuses += (exit.status == kSuccess ? " " : "; ") + std::to_string(exit.status) + " " +
                 std::string(exit.meaning);
-  text += Wrapped(statuses + ".", 0);
-  return text;
+  return '\n' + Wrapped(statuses + ".", 0);
+}
+
+}  // namespace
+
+std::string HelpText(const CommandInfo& command, const std::vector<const CommandInfo*>& commands) {
+  return UsageAndSummary(command) + OptionsSection(command) +
+         (command.name.empty() ? CommandsSection(commands) : "") + ExitStatusSection();
 }
 
 }  // namespace cli
