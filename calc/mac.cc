@@ -28,6 +28,35 @@ std::uint64_t Doubled(std::uint64_t value) {
   return value << 1 ^ (value >> 63 ? std::uint64_t{0x1B} : 0);
 }
 
+// ANSI X9.19's retail MAC (algorithm 3) of padded data under a double- or triple-length key:
+// the key, the key length and the IV checked, the key expanded (K1 K2 K3) and its messages
+// given, as Calculate does; then the chain under K1 up to the last block, which is chained
+// and encrypted with the triple algorithm: e(K3, d(K2, e(K1, x))) is X9.19's output
+// transformation.
+CalcOutcome RetailMac(const std::string& padded, std::string_view key, int keyLength,
+                      std::size_t shown, std::string_view iv) {
+  KeyBuffers material;
+  CalcOutcome outcome = PrepareCalculationKey(key, keyLength, kCbc, material.View(), iv);
+  if (!outcome.bCompleted) return outcome;
+  const std::string_view expanded(material.keyHex, 3 * kBlock);
+  std::string input = padded.substr(padded.size() - kBlock);
+  std::string chaining(iv);
+  if (padded.size() > kBlock) {
+    KeyBuffers single;
+    const CalcOutcome chain =
+        Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
+                  kSingle, kCbc, single.View(), iv);
+    if (!chain.bCompleted) return chain;
+    chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
+  }
+  if (!chaining.empty()) input = *des::XorHex(input, chaining);
+  KeyBuffers triple;
+  const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
+  if (!output.bCompleted) return output;
+  outcome.strResult = output.strResult.substr(0, shown);
+  return outcome;
+}
+
 }  // namespace
 
 CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std::size_t digits) {
@@ -82,8 +111,8 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
   if (padding < 1 || padding > 3) return stop(kBadPaddingText, MessageIcon::kError);
   const std::string padded = PadForMac(data, padding);
   const std::size_t shown = std::clamp(digits, kMinMacDigits, kMaxMacDigits);
-  KeyBuffers material;
   if (algorithm == kMacAlgorithmCbc || keyLength == kSingle) {
+    KeyBuffers material;
     // The whole chain as Calculate runs it, with its checks and messages; under K1 alone
     // algorithm 3's last step, e(K1, d(K1, y)), leaves the chain's last block as it is.
     outcome = Calculate(padded, key, kEncrypt, keyLength, kCbc, material.View(), iv);
@@ -91,29 +120,7 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
       outcome.strResult = outcome.strResult.substr(outcome.strResult.size() - kBlock, shown);
     return outcome;
   }
-  // Algorithm 3: the key, the key length and the IV checked, the key expanded (K1 K2 K3) and
-  // its messages given, as Calculate does; then the chain under K1 up to the last block,
-  // which is chained and encrypted with the triple algorithm: e(K3, d(K2, e(K1, x))) is
-  // X9.19's output transformation.
-  outcome = PrepareCalculationKey(key, keyLength, kCbc, material.View(), iv);
-  if (!outcome.bCompleted) return outcome;
-  const std::string_view expanded(material.keyHex, 3 * kBlock);
-  std::string input = padded.substr(padded.size() - kBlock);
-  std::string chaining(iv);
-  if (padded.size() > kBlock) {
-    KeyBuffers single;
-    const CalcOutcome chain =
-        Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
-                  kSingle, kCbc, single.View(), iv);
-    if (!chain.bCompleted) return chain;
-    chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
-  }
-  if (!chaining.empty()) input = *des::XorHex(input, chaining);
-  KeyBuffers triple;
-  const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
-  if (!output.bCompleted) return output;
-  outcome.strResult = output.strResult.substr(0, shown);
-  return outcome;
+  return RetailMac(padded, key, keyLength, shown, iv);
 }
 
 }  // namespace calc
