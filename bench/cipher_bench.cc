@@ -1,15 +1,24 @@
 // Speed of the engine and the Calculate command beside OpenSSL's DES as counterparts, in
 // one process. Each counterpart sets up its key schedules on every call, as our block
 // operations do. The block operations run on the path the program chooses and, where this
-// processor runs several, on each path called directly. The run ends with one line per pair:
-// the median time of ours over the median time of the counterpart.
+// processor runs several, on each path called directly.
+//
+// Google Benchmark's table gives each operation's own figures. The ratios come from a
+// measurement of their own, in which ours and the counterpart alternate in short slices
+// (about 5 ms each, in the order ABBA), so that a change of load on a busy machine falls on
+// both alike: one line per pair, the median of the slices' ratios and their quartiles.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <map>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,44 +45,41 @@ struct Prepared {
   }
 };
 
-// Encrypts one block over and over, each result the next input, through `encrypt`, which
-// takes the prepared key and the block's buffer.
-template <class Encrypt>
-void EncryptBlocks(benchmark::State& state, Encrypt encrypt) {
-  const Prepared key;
-  char block[des::kBlockText] = "5468652071756663";
-  for (auto _ : state) {
-    encrypt(key.bits, block);
-    benchmark::DoNotOptimize(block);
-  }
+// One operation measured, run `times` times in a row; Google Benchmark's loop and the
+// paired ratios both run it.
+using Operation = std::function<void(std::size_t times)>;
+
+void Measured(benchmark::State& state, const Operation& operation) {
+  constexpr std::size_t kBatch = 64;  // runs a call, so that the call's own cost does not show
+  while (state.KeepRunningBatch(kBatch)) operation(kBatch);
 }
 
-// Through the program's own entry points, which go to the path chosen for this processor.
-void BM_EncryptBlock_Single(benchmark::State& state) {
-  EncryptBlocks(state, [](const char* key, char(&block)[des::kBlockText]) {
-    des::EncryptBlock(key, block, 1, block);
-  });
-}
-void BM_EncryptBlock_Triple(benchmark::State& state) {
-  EncryptBlocks(state, [](const char* key, char(&block)[des::kBlockText]) {
-    des::EncryptBlock(key, block, 3, block);
-  });
+// Encrypts one block over and over, each result the next input: through the program's own
+// entry point (the path chosen for this processor), or on one path called directly.
+Operation EncryptBlocks(int keyCount, const des::detail::Engine* engine = nullptr) {
+  return [keyCount, engine, key = std::make_shared<Prepared>(),
+          block = std::make_shared<std::array<char, des::kBlockText>>(
+              std::array<char, des::kBlockText>{"5468652071756663"})](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      if (engine != nullptr)
+        engine->EncryptBlock(key->bits, block->data(), keyCount,
+                             std::span<char, des::kBlockText>(*block));
+      else
+        des::EncryptBlock(key->bits, block->data(), keyCount,
+                          std::span<char, des::kBlockText>(*block));
+      benchmark::DoNotOptimize(*block);
+    }
+  };
 }
 
-// On one path, called directly.
-void EncryptBlockWith(benchmark::State& state, const des::detail::Engine& engine, int keyCount) {
-  EncryptBlocks(state, [&](const char* key, char(&block)[des::kBlockText]) {
-    engine.EncryptBlock(key, block, keyCount, block);
-  });
-}
-
-void BM_Calculate_Triple_CBC_3blocks(benchmark::State& state) {
-  calc::KeyBuffers material;
-  for (auto _ : state) {
-    auto outcome = calc::Calculate(kThreeBlocks, kKeyHex, calc::kEncrypt, calc::kTriple, calc::kCbc,
-                                   material.View());
-    benchmark::DoNotOptimize(outcome);
-  }
+Operation CalculateThreeBlocks() {
+  return [material = std::make_shared<calc::KeyBuffers>()](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      auto outcome = calc::Calculate(kThreeBlocks, kKeyHex, calc::kEncrypt, calc::kTriple,
+                                     calc::kCbc, material->View());
+      benchmark::DoNotOptimize(outcome);
+    }
+  };
 }
 
 void KeyBytes(unsigned char* bytes, const char* hex, std::size_t count) {
@@ -82,116 +88,179 @@ void KeyBytes(unsigned char* bytes, const char* hex, std::size_t count) {
                                           des::DigitValue(hex[2 * i + 1]));
 }
 
-void BM_OpenSSL_DES_ecb(benchmark::State& state) {
-  DES_cblock key, block = {0x54, 0x68, 0x65, 0x20, 0x71, 0x75, 0x66, 0x63};
-  KeyBytes(key, kKeyHex, 8);
-  DES_key_schedule schedule;
-  for (auto _ : state) {
-    DES_set_key_unchecked(&key, &schedule);
-    DES_ecb_encrypt(&block, &block, &schedule, DES_ENCRYPT);
-    benchmark::DoNotOptimize(block);
-  }
+Operation OpenSslEcb() {
+  struct State {
+    DES_cblock key, block = {0x54, 0x68, 0x65, 0x20, 0x71, 0x75, 0x66, 0x63};
+    DES_key_schedule schedule;
+  };
+  auto state = std::make_shared<State>();
+  KeyBytes(state->key, kKeyHex, 8);
+  return [state](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      DES_set_key_unchecked(&state->key, &state->schedule);
+      DES_ecb_encrypt(&state->block, &state->block, &state->schedule, DES_ENCRYPT);
+      benchmark::DoNotOptimize(state->block);
+    }
+  };
 }
 
-void BM_OpenSSL_DES_ecb3(benchmark::State& state) {
-  DES_cblock keys[3], block = {0x54, 0x68, 0x65, 0x20, 0x71, 0x75, 0x66, 0x63};
-  for (int k = 0; k < 3; ++k) KeyBytes(keys[k], kKeyHex + 16 * k, 8);
-  DES_key_schedule s1, s2, s3;
-  for (auto _ : state) {
-    DES_set_key_unchecked(&keys[0], &s1);
-    DES_set_key_unchecked(&keys[1], &s2);
-    DES_set_key_unchecked(&keys[2], &s3);
-    DES_ecb3_encrypt(&block, &block, &s1, &s2, &s3, DES_ENCRYPT);
-    benchmark::DoNotOptimize(block);
-  }
+Operation OpenSslEcb3() {
+  struct State {
+    DES_cblock keys[3], block = {0x54, 0x68, 0x65, 0x20, 0x71, 0x75, 0x66, 0x63};
+    DES_key_schedule s1, s2, s3;
+  };
+  auto state = std::make_shared<State>();
+  for (int k = 0; k < 3; ++k) KeyBytes(state->keys[k], kKeyHex + 16 * k, 8);
+  return [state](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      DES_set_key_unchecked(&state->keys[0], &state->s1);
+      DES_set_key_unchecked(&state->keys[1], &state->s2);
+      DES_set_key_unchecked(&state->keys[2], &state->s3);
+      DES_ecb3_encrypt(&state->block, &state->block, &state->s1, &state->s2, &state->s3,
+                       DES_ENCRYPT);
+      benchmark::DoNotOptimize(state->block);
+    }
+  };
 }
 
 // The whole of one command's work: the key and data parsed from hex, three schedules set
 // up, three blocks in CBC with a zero IV, the result formatted as hex.
-void BM_OpenSSL_EDE3_CBC_3blocks(benchmark::State& state) {
-  for (auto _ : state) {
-    DES_cblock keys[3];
-    for (int k = 0; k < 3; ++k) KeyBytes(keys[k], kKeyHex + 16 * k, 8);
-    unsigned char in[24], out[24];
-    KeyBytes(in, kThreeBlocks, 24);
-    DES_key_schedule s1, s2, s3;
-    DES_set_key_unchecked(&keys[0], &s1);
-    DES_set_key_unchecked(&keys[1], &s2);
-    DES_set_key_unchecked(&keys[2], &s3);
-    DES_cblock iv = {0};
-    DES_ede3_cbc_encrypt(in, out, sizeof in, &s1, &s2, &s3, &iv, DES_ENCRYPT);
-    std::string hex;
-    hex.reserve(48);
-    for (unsigned char b : out) {
-      hex += des::kHexDigits[b >> 4];
-      hex += des::kHexDigits[b & 15];
-    }
-    benchmark::DoNotOptimize(hex);
+void OpenSslCommandOnce() {
+  DES_cblock keys[3];
+  for (int k = 0; k < 3; ++k) KeyBytes(keys[k], kKeyHex + 16 * k, 8);
+  unsigned char in[24], out[24];
+  KeyBytes(in, kThreeBlocks, 24);
+  DES_key_schedule s1, s2, s3;
+  DES_set_key_unchecked(&keys[0], &s1);
+  DES_set_key_unchecked(&keys[1], &s2);
+  DES_set_key_unchecked(&keys[2], &s3);
+  DES_cblock iv = {0};
+  DES_ede3_cbc_encrypt(in, out, sizeof in, &s1, &s2, &s3, &iv, DES_ENCRYPT);
+  std::string hex;
+  hex.reserve(48);
+  for (unsigned char b : out) {
+    hex += des::kHexDigits[b >> 4];
+    hex += des::kHexDigits[b & 15];
   }
+  benchmark::DoNotOptimize(hex);
 }
 
-constexpr int kRepetitions = 9;
-BENCHMARK(BM_EncryptBlock_Single)->Repetitions(kRepetitions);
-BENCHMARK(BM_EncryptBlock_Triple)->Repetitions(kRepetitions);
-BENCHMARK(BM_Calculate_Triple_CBC_3blocks)->Repetitions(kRepetitions);
-BENCHMARK(BM_OpenSSL_DES_ecb)->Repetitions(kRepetitions);
-BENCHMARK(BM_OpenSSL_DES_ecb3)->Repetitions(kRepetitions);
-BENCHMARK(BM_OpenSSL_EDE3_CBC_3blocks)->Repetitions(kRepetitions);
+Operation OpenSslCommand() {
+  return [](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) OpenSslCommandOnce();
+  };
+}
 
-// The console report, without colours, keeping the median of every benchmark for the
-// ratios, which follow it on lines of their own.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
+// Seconds that `operation` takes for `times` runs, after as many again unmeasured: the
+// processor settles into the operation first (its clock under AVX-512 code is not its clock
+// under scalar code, and it changes over some milliseconds).
+// The time is the thread's own processor time: a slice in which another process ran on this
+// processor for a while counts only its own share.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
+double Seconds(const Operation& operation, std::size_t times) {
+  operation(times);
+  const double start = ThreadSeconds();
+  operation(times);
+  return ThreadSeconds() - start;
+}
 
-  void PrintRatio(const std::string& ours, const std::string& theirs) const {
-    const auto a = medians_.find(ours), b = medians_.find(theirs);
-    if (a == medians_.end() || b == medians_.end()) return;
-    std::printf("ratio %s/%s: %.2f\n", ours.c_str(), theirs.c_str(), a->second / b->second);
-  }
+// How many runs of `operation` take about `slice` seconds.
+std::size_t RunsIn(const Operation& operation, double slice) {
+  std::size_t times = 1;
+  while (Seconds(operation, times) < slice / 8) times *= 2;
+  return std::max<std::size_t>(
+      1, static_cast<std::size_t>(static_cast<double>(times) * slice / Seconds(operation, times)));
+}
 
- private:
-  std::map<std::string, double> medians_;
+struct Pair {
+  Pair(std::string pairName, Operation mine, Operation others)
+      : name(std::move(pairName)), ours(std::move(mine)), theirs(std::move(others)) {}
+  std::string name;
+  Operation ours, theirs;
+  std::size_t oursRuns = 0, theirsRuns = 0;  // in a slice
+  std::vector<double> ratios;
 };
+
+// Each pair's ratio of ours to theirs, time per run, from pairs of slices that alternate
+// ABBA; the rounds go over every pair in turn, so that a spell of load that lasts a second
+// falls on a few slices of each pair, not on all of one. Printed: the median of the slices'
+// ratios and their quartiles.
+void PrintPairedRatios(std::vector<Pair>& pairs) {
+  constexpr double kSlice = 0.005;
+  constexpr int kRounds = 60;
+  for (Pair& pair : pairs) {
+    pair.oursRuns = RunsIn(pair.ours, kSlice);
+    pair.theirsRuns = RunsIn(pair.theirs, kSlice);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    for (Pair& pair : pairs) {
+      double mine, others;
+      if (round % 2 == 0) {
+        mine = Seconds(pair.ours, pair.oursRuns);
+        others = Seconds(pair.theirs, pair.theirsRuns);
+      } else {
+        others = Seconds(pair.theirs, pair.theirsRuns);
+        mine = Seconds(pair.ours, pair.oursRuns);
+      }
+      pair.ratios.push_back((mine / static_cast<double>(pair.oursRuns)) /
+                            (others / static_cast<double>(pair.theirsRuns)));
+    }
+  }
+  for (Pair& pair : pairs) {
+    std::vector<double>& ratios = pair.ratios;
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&](double quantile) {
+      return ratios[static_cast<std::size_t>(quantile * (ratios.size() - 1) + 0.5)];
+    };
+    std::printf("ratio %s: %.2f (quartiles %.2f-%.2f, %d pairs of slices)\n", pair.name.c_str(),
+                at(0.5), at(0.25), at(0.75), kRounds);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  constexpr int kRepetitions = 9;
+  std::vector<std::pair<std::string, Operation>> measured = {
+      {"BM_EncryptBlock_Single", EncryptBlocks(1)},
+      {"BM_EncryptBlock_Triple", EncryptBlocks(3)},
+      {"BM_Calculate_Triple_CBC_3blocks", CalculateThreeBlocks()},
+      {"BM_OpenSSL_DES_ecb", OpenSslEcb()},
+      {"BM_OpenSSL_DES_ecb3", OpenSslEcb3()},
+      {"BM_OpenSSL_EDE3_CBC_3blocks", OpenSslCommand()}};
+  std::vector<Pair> pairs = {
+      {"BM_EncryptBlock_Single/BM_OpenSSL_DES_ecb", EncryptBlocks(1), OpenSslEcb()},
+      {"BM_EncryptBlock_Triple/BM_OpenSSL_DES_ecb3", EncryptBlocks(3), OpenSslEcb3()},
+      {"BM_Calculate_Triple_CBC_3blocks/BM_OpenSSL_EDE3_CBC_3blocks", CalculateThreeBlocks(),
+       OpenSslCommand()}};
   // Each path that this processor runs, when it runs more than one.
   std::vector<const des::detail::Engine*> paths;
   for (const des::detail::Engine* engine : des::detail::BuiltEngines())
     if (des::detail::RunsHere(*engine)) paths.push_back(engine);
   if (paths.size() < 2) paths.clear();
   for (const des::detail::Engine* engine : paths) {
-    for (const auto& [keys, count] : {std::pair{"Single", 1}, std::pair{"Triple", 3}}) {
-      benchmark::RegisterBenchmark(
-          (std::string("BM_EncryptBlock_") + keys + "_" + engine->name).c_str(),
-          [engine, count = count](benchmark::State& state) {
-            EncryptBlockWith(state, *engine, count);
-          })
-          ->Repetitions(kRepetitions);
+    for (const auto& [keys, count, theirs] : {std::tuple{"Single", 1, "BM_OpenSSL_DES_ecb"},
+                                              std::tuple{"Triple", 3, "BM_OpenSSL_DES_ecb3"}}) {
+      const std::string name = std::string("BM_EncryptBlock_") + keys + "_" + engine->name;
+      measured.push_back({name, EncryptBlocks(count, engine)});
+      pairs.push_back({name + "/" + theirs, EncryptBlocks(count, engine),
+                       count == 1 ? OpenSslEcb() : OpenSslEcb3()});
     }
   }
-  MedianReporter reporter;
+  for (const auto& [name, operation] : measured)
+    benchmark::RegisterBenchmark(name.c_str(), [operation = operation](benchmark::State& state) {
+      Measured(state, operation);
+    })->Repetitions(kRepetitions);
+  benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
-  reporter.PrintRatio("BM_EncryptBlock_Single", "BM_OpenSSL_DES_ecb");
-  reporter.PrintRatio("BM_EncryptBlock_Triple", "BM_OpenSSL_DES_ecb3");
-  reporter.PrintRatio("BM_Calculate_Triple_CBC_3blocks", "BM_OpenSSL_EDE3_CBC_3blocks");
-  for (const des::detail::Engine* engine : paths) {
-    reporter.PrintRatio(std::string("BM_EncryptBlock_Single_") + engine->name,
-                        "BM_OpenSSL_DES_ecb");
-    reporter.PrintRatio(std::string("BM_EncryptBlock_Triple_") + engine->name,
-                        "BM_OpenSSL_DES_ecb3");
-  }
+  PrintPairedRatios(pairs);
   return 0;
 }
