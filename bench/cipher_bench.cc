@@ -190,7 +190,7 @@ struct Pair {
 // ABBA; the rounds go over every pair in turn, so that a spell of load that lasts a second
 // falls on a few slices of each pair, not on all of one. Printed: the median of the slices'
 // ratios and their quartiles.
-void PrintPairedRatios(std::vector<Pair>& pairs) {
+void MeasurePairs(std::vector<Pair>& pairs) {
   constexpr double kSlice = 0.005;
   constexpr int kRounds = 60;
   for (Pair& pair : pairs) {
@@ -211,14 +211,17 @@ void PrintPairedRatios(std::vector<Pair>& pairs) {
                             (others / static_cast<double>(pair.theirsRuns)));
     }
   }
+}
+
+void PrintPairedRatios(std::vector<Pair>& pairs) {
   for (Pair& pair : pairs) {
     std::vector<double>& ratios = pair.ratios;
     std::sort(ratios.begin(), ratios.end());
     const auto at = [&](double quantile) {
       return ratios[static_cast<std::size_t>(quantile * (ratios.size() - 1) + 0.5)];
     };
-    std::printf("ratio %s: %.2f (quartiles %.2f-%.2f, %d pairs of slices)\n", pair.name.c_str(),
-                at(0.5), at(0.25), at(0.75), kRounds);
+    std::printf("ratio %s: %.2f (quartiles %.2f-%.2f, %zu pairs of slices)\n", pair.name.c_str(),
+                at(0.5), at(0.25), at(0.75), ratios.size());
   }
 }
 
@@ -257,6 +260,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name.c_str(), [operation = operation](benchmark::State& state) {
       Measured(state, operation);
     })->Repetitions(kRepetitions);
+  // The ratios first, from a processor in the state a program finds it in, then the table;
+  // after the table's minute and a half of every path, this processor gives the vbmi path's
+  // ratios a fifth lower (0.64 where 0.79 before), though it gives each alone as before.
+  MeasurePairs(pairs);
   benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
