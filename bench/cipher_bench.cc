@@ -260,13 +260,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name.c_str(), [operation = operation](benchmark::State& state) {
       Measured(state, operation);
     })->Repetitions(kRepetitions);
-  // The ratios first, from a processor in the state a program finds it in, then the table;
-  // after the table's minute and a half of every path, this processor gives the vbmi path's
-  // ratios a fifth lower (0.64 where 0.79 before), though it gives each alone as before.
-  MeasurePairs(pairs);
+  // The table first, then the ratios. An AVX-512 path's ratio also follows the processor's
+  // clock, which its recent load sets and which no alternation evens out: on the virtual
+  // machine where this was written, the vbmi path's single block gave 0.6 in some runs and
+  // 0.8 in others, each run's quartiles within a few hundredths.
   benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  MeasurePairs(pairs);
   std::fflush(stdout);
   PrintPairedRatios(pairs);
   return 0;
