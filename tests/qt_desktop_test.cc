@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -86,6 +88,27 @@ TEST_P(QtDesktop, EveryControlHasARoleAndAName) {
   });
   Then([](Screen& d) {
     ExpectAccessible({});
+    d.PressKey(Key::kEnter);
+  });
+  EXPECT_EQ(Run(), winsys::FALSE);
+}
+
+// The pictures that ui/ names by their logical names are found in the resources: the
+// window's icon at its sizes, and the About box's icon.
+TEST_P(QtDesktop, TheIconsAreFoundByTheirNames) {
+  Then([](Screen& d) {
+    const QIcon icon = WidgetOf(TopDialog())->windowIcon();
+    for (int size : {16, 32, 48}) EXPECT_FALSE(icon.pixmap(size, size).isNull()) << size;
+    d.ChooseMenu(ID_ABOUT);
+  });
+  Then([](Screen& d) {
+    int drawn = 0;
+    for (const Window* w : TopDialog().children) {
+      const auto* label = qobject_cast<const QLabel*>(WidgetOf(*w));
+      if (w->Is(winsys::ControlKind::kIcon) && label != nullptr && !label->pixmap().isNull())
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 1);
     d.PressKey(Key::kEnter);
   });
   EXPECT_EQ(Run(), winsys::FALSE);
