@@ -34,4 +34,10 @@ std::string RandomHex(std::mt19937_64& random, std::size_t digits) {
   return text;
 }
 
+std::string RandomDigits(std::mt19937_64& random, std::size_t digits) {
+  std::string text;
+  for (std::size_t i = 0; i < digits; ++i) text += static_cast<char>('0' + random() % 10);
+  return text;
+}
+
 }  // namespace testdata

@@ -27,5 +27,7 @@ std::vector<KatVector> LoadKatVectors();
 
 // `digits` random upper-case hex digits.
 std::string RandomHex(std::mt19937_64& random, std::size_t digits);
+// `digits` random decimal digits.
+std::string RandomDigits(std::mt19937_64& random, std::size_t digits);
 
 }  // namespace testdata

@@ -531,11 +531,7 @@ TEST(CardValues, PublishedExamples) {
 // PANs, expiry dates, service codes, PINs and decimalisation tables.
 TEST(CardValues, EqualTheConstructionsOnOpenSsl) {
   std::mt19937_64 random(3624);
-  const auto digits = [&](std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
-    return text;
-  };
+  const auto digits = [&](std::size_t count) { return testdata::RandomDigits(random, count); };
   for (int i = 0; i < 1000; ++i) {
     const std::string key = testdata::RandomHex(random, 32);
     const std::string pan = digits(12 + random() % 8);
@@ -631,11 +627,7 @@ std::string OddParity(const std::string& key) {
 // The same constructions on OpenSSL's DES and SHA-1: 1,000 random cases of each.
 TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
   std::mt19937_64 random(2000);
-  const auto digits = [&](std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
-    return text;
-  };
+  const auto digits = [&](std::size_t count) { return testdata::RandomDigits(random, count); };
   for (int i = 0; i < 1000; ++i) {
     const std::string key = testdata::RandomHex(random, 32);
     const std::string pan = digits(12 + random() % 8), psn = digits(2);
@@ -732,7 +724,7 @@ TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
       const std::string kbpk = testdata::RandomHex(random, 16 * (2 + random() % 2));
       const std::string key = testdata::RandomHex(random, 16 * (1 + random() % (kbpk.size() / 16)));
       const std::string header = std::string(1, version) + "0000" + usages[random() % 9] + "TE" +
-                                 std::string(1, "0123456789"[random() % 10]) + "0" +
+                                 testdata::RandomDigits(random, 1) + "0" +
                                  std::string(1, "ENS"[random() % 3]) + "0000";
       const calc::CalcOutcome block =
           calc::WrapKeyBlock(kbpk, header, key, testdata::RandomHex(random, 12));

@@ -54,18 +54,17 @@ nothing_left() {
 }
 
 # round FOLDER UNIX_FOLDER [PROPERTY...]: the three releases in turn, the first with the
-# properties given, then the refused downgrade, then the uninstall.
+# properties given, the second with the basic user interface (a progress bar alone, /qb)
+# and the others silent, then the refused downgrade, then the uninstall.
 round() {
   local folder=$1 unix_folder=$2 n
+  local uis=(/qn /qb /qn)
   shift 2
   for n in 0 1 2; do
-    if [ "$n" = 0 ]; then
-      wine msiexec /i "$(windows_path "${msis[0]}")" /qn "$@" || fail "release 1 ended with status $?"
-    else
-      wine msiexec /i "$(windows_path "${msis[$n]}")" /qn ||
-        fail "release $((n + 1)) ended with status $?"
-    fi
+    wine msiexec /i "$(windows_path "${msis[$n]}")" "${uis[$n]}" "$@" ||
+      fail "release $((n + 1)) ended with status $?"
     installed_only "$n" "$folder"
+    set --  # the properties are the first install's alone
   done
   if wine msiexec /i "$(windows_path "${msis[0]}")" /qn; then
     fail "release 1 was taken over release 3"
