@@ -4,6 +4,7 @@ BENCH_BUILD ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
+WEB_BUILD ?= build-web
 WINDOWS_BENCH_BUILD ?= build-windows-bench
 PACKAGE_BUILD ?= build-package
 REPRODUCE_BUILD ?= build-reproduce
@@ -17,7 +18,7 @@ FUZZ_WINDOW_SEQUENCES ?= 2000
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test run windows package package-test reproduce bench sanitize fuzz \
+.PHONY: all deps build test run windows web package package-test reproduce bench sanitize fuzz \
   format clean
 
 all: build
@@ -30,6 +31,7 @@ test: DEPS = build run test windows package bench
 sanitize: DEPS = build run test
 bench: DEPS = build run bench
 windows: DEPS = build windows
+web: DEPS = web
 package package-test reproduce: DEPS = build run windows package
 
 deps:
@@ -78,6 +80,15 @@ windows: deps
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null && ls -l blockwright-*-win64.zip
 	ls -l $(WINDOWS_BUILD)/blockwright-*-win64.msi
+
+# The page: the window program on WebAssembly (Emscripten), in $(WEB_BUILD)/ as a person
+# opens it (index.html), and its zip. Emscripten finds the JavaScript packages it runs
+# (acorn) among Debian's, which a node of another origin does not look in by itself.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(WEB_CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/blockwright.js $(WEB_BUILD)/blockwright-*-web.zip
 
 # The Debian package, checked by lintian; where the Windows build can run, its zip beside it;
 # SHA256SUMS over them (scripts/make-package).

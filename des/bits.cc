@@ -12,10 +12,12 @@
 namespace des {
 namespace {
 
-// The patterns as 32-bit words in memory order, to compare a group in one step.
+// The patterns as 32-bit words in memory order, to compare a group in one step. (The
+// compilers' builtin under std::bit_cast, which the libc++ of Emscripten 3.1 lacks.)
 constexpr auto kPatternWords = [] {
   std::array<std::uint32_t, 16> words{};
-  for (std::size_t v = 0; v < 16; ++v) words[v] = std::bit_cast<std::uint32_t>(kDigitPatterns[v]);
+  for (std::size_t v = 0; v < 16; ++v)
+    words[v] = __builtin_bit_cast(std::uint32_t, kDigitPatterns[v]);
   return words;
 }();
 

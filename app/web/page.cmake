@@ -1,0 +1,55 @@
+# The page (make web): the program as one script with its WebAssembly inside, the page that
+# loads it, its look, the icons and a short README.txt, all in the build tree's top folder
+# as a person opens them (index.html), and the zip of them, blockwright-VERSION-web.zip.
+#
+# One script with the WebAssembly inside (SINGLE_FILE): a fetch of a .wasm file would be a
+# connection, which the page's policy refuses; the module is compiled from the script's own
+# bytes under 'wasm-unsafe-eval'. No eval of the script's own (DYNAMIC_EXECUTION=0), and the
+# page alone as its environment.
+set(web_out ${PROJECT_BINARY_DIR})
+add_executable(blockwright web_main.cc)
+target_link_libraries(blockwright PRIVATE app winsys_web)
+set_target_properties(blockwright PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_out})
+target_link_options(blockwright PRIVATE "SHELL:-s SINGLE_FILE=1" "SHELL:-s DYNAMIC_EXECUTION=0"
+                    "SHELL:-s ENVIRONMENT=web" "SHELL:-s WASM_ASYNC_COMPILATION=0" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+                    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_bw_dialog_key']")
+
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/index.html.in ${web_out}/index.html @ONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/README.txt.in ${web_out}/README.txt @ONLY)
+configure_file(${BLOCKWRIGHT_WEB_CSS} ${web_out}/blockwright.css COPYONLY)
+set(page_files index.html README.txt blockwright.css blockwright.js)
+foreach(size ${BLOCKWRIGHT_ICON_SIZES})
+  configure_file(${PROJECT_SOURCE_DIR}/ui/icons/blockwright-${size}.png
+                 ${web_out}/icons/blockwright-${size}.png COPYONLY)
+  list(APPEND page_files icons/blockwright-${size}.png)
+endforeach()
+foreach(size 16 32)
+  configure_file(${PROJECT_SOURCE_DIR}/ui/icons/about-${size}.png
+                 ${web_out}/icons/about-${size}.png COPYONLY)
+  list(APPEND page_files icons/about-${size}.png)
+endforeach()
+
+# The zip, the same bytes from the same sources: its files in one order, each dated by the
+# last commit (SOURCE_DATE_EPOCH where it is set, which string(TIMESTAMP) reads, else the
+# first date a zip can hold).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP web_date "%Y-%m-%d %H:%M:%S" UTC)
+else()
+  set(web_date "1980-01-01 00:00:00")
+endif()
+set(web_folder blockwright-${PROJECT_VERSION}-web)
+set(web_zip ${web_out}/${web_folder}.zip)
+list(SORT page_files)
+list(TRANSFORM page_files PREPEND ${web_folder}/ OUTPUT_VARIABLE zipped_files)
+add_custom_command(OUTPUT ${web_zip} VERBATIM
+  COMMAND ${CMAKE_COMMAND} -E rm -rf zip-stage
+  COMMAND ${CMAKE_COMMAND} -E make_directory zip-stage/${web_folder}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_directory icons zip-stage/${web_folder}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy index.html README.txt blockwright.css blockwright.js
+          zip-stage/${web_folder}/
+  COMMAND ${CMAKE_COMMAND} -E chdir zip-stage ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip
+          "--mtime=${web_date}" ${zipped_files}
+  WORKING_DIRECTORY ${web_out}
+  DEPENDS blockwright ${web_out}/index.html ${web_out}/README.txt ${web_out}/blockwright.css
+  COMMENT "Zipping the page")
+add_custom_target(web_zip ALL DEPENDS ${web_zip})
