@@ -27,7 +27,7 @@ all: build
 # make run the programs' needs alone; make test every group but fuzz, so that it runs the
 # whole suite on a fresh machine.
 DEPS ?= build run
-test: DEPS = build run test windows package bench
+test: DEPS = build run test windows package bench web
 sanitize: DEPS = build run test
 bench: DEPS = build run bench
 windows: DEPS = build windows
@@ -46,6 +46,10 @@ build: deps
 # blockwright-cli.exe, which the Linux build runs.
 WINDOWS_TOOLS = command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null
 
+# Where Emscripten and Chromium are installed (install-deps installs them), also the page:
+# its tests in headless Chromium, which the Linux build runs.
+WEB_TOOLS = command -v emcmake >/dev/null && command -v chromium >/dev/null
+
 # The tests run with a home folder of their own, empty at the start, and must leave it so:
 # nothing of theirs lands in the person's home (Wine's menu entries, links, caches).
 TEST_HOME = $(CURDIR)/$(BUILD)/test-home
@@ -57,6 +61,11 @@ test: build
 	    -DBLOCKWRIGHT_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/app/blockwright.exe && \
 	  cmake --build $(BUILD) -j $(JOBS); \
 	else echo "make test: no mingw-w64 or Wine here, so no Windows tests"; fi
+	@if $(WEB_TOOLS); then \
+	  $(MAKE) --no-print-directory web && \
+	  cmake -S . -B $(BUILD) -DBLOCKWRIGHT_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) && \
+	  cmake --build $(BUILD) -j $(JOBS); \
+	else echo "make test: no Emscripten or Chromium here, so no tests of the page"; fi
 	@rm -rf $(TEST_HOME) && mkdir -p $(TEST_HOME)
 	HOME=$(TEST_HOME) ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -E '/wine$$'
 	@# Every test under Wine on one display: the Wine server's desktop process keeps the
