@@ -9,6 +9,7 @@ int main() {
   winsys::web::WebBackend backend;
   winsys::AfxSetResources(&ui::ProgramResources());
   // The one application object, constructed before main, is the one the framework runs.
-  if (winsys::AfxGetApp() != &app::theApp) return 1;
-  return winsys::AfxWinMain();
+  const int status = winsys::AfxGetApp() == &app::theApp ? winsys::AfxWinMain() : 1;
+  backend.SayEnded();
+  return status;
 }

@@ -70,13 +70,17 @@ inline std::string BackendName(const testing::TestParamInfo<BackendKind>& info) 
       return "Qt";
     case BackendKind::kWin32:
       return "Win32";
+    case BackendKind::kWeb:
+      return "Web";
   }
   return "";
 }
 
 // The in-memory desktop, and the real windows of this platform.
-#ifdef _WIN32
+#if defined(_WIN32)
 inline constexpr BackendKind kRealBackend = BackendKind::kWin32;
+#elif defined(__EMSCRIPTEN__)
+inline constexpr BackendKind kRealBackend = BackendKind::kWeb;
 #else
 inline constexpr BackendKind kRealBackend = BackendKind::kQt;
 #endif

@@ -276,8 +276,10 @@ TEST_P(Scenario, ClearEmptiesTheWindowAndKeepsTheSelections) {
     d.Click(IDC_CALCULATE);
     ASSERT_TRUE(d.Enabled(IDC_RESULT));
     dialog.changes.clear();
-    // On a platform with an undo of its own, the key typed could be undone.
-    EXPECT_EQ(d.CanUndo(IDC_KEY), GetParam() != BackendKind::kHeadless);
+    // On a platform with an undo of its own that a screen reads per field, the key typed
+    // could be undone (the page's undo is the document's: its own test has real keys).
+    EXPECT_EQ(d.CanUndo(IDC_KEY),
+              GetParam() != BackendKind::kHeadless && GetParam() != BackendKind::kWeb);
 
     d.Click(IDC_CLEAR);
     EXPECT_EQ(dialog.changes, (std::vector<int>{IDC_DATA, IDC_KEY}));

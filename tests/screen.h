@@ -173,7 +173,7 @@ class Screen : private winsys::WindowWatcher {
   Screen* previous_;  // the screen that was newest before this one
 };
 
-enum class BackendKind { kHeadless, kQt, kWin32 };
+enum class BackendKind { kHeadless, kQt, kWin32, kWeb };
 
 // The screens that a test program has, one registered per kind by the file that defines
 // it (the in-memory desktop's in screen.cc): a test program links the screens it runs on.

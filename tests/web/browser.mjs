@@ -10,8 +10,8 @@ import path from 'node:path';
 const require = createRequire(path.join(process.env.BLOCKWRIGHT_WEB_TOOLS, 'node_modules') + '/');
 const { chromium } = require('playwright-core');
 
-export const pageFolder = process.env.BLOCKWRIGHT_WEB_PAGE;
-export const pageUrl = pathToFileURL(path.join(pageFolder, 'index.html')).href;
+export const pageFolder = process.env.BLOCKWRIGHT_WEB_PAGE || '';
+export const pageUrl = pageFolder && pathToFileURL(path.join(pageFolder, 'index.html')).href;
 
 // Chromium with a home folder of its own (its crash reports and settings go there), which
 // goes when the browser closes.

@@ -210,6 +210,7 @@ var LibraryBlockwrightPage = {
     entry.type = 'button';
     entry.setAttribute('role', 'menuitem');
     entry.tabIndex = -1;
+    entry.dataset.command = id;
     var letter = BwPage.setLabel(entry, UTF8ToString(text), false);
     if (letter) entry.accessKey = letter;
     entry.addEventListener('click', function() {
@@ -484,6 +485,7 @@ var LibraryBlockwrightPage = {
     ok.focus();
   },
 
+  bw_has_event: function() { return BwPage.queue.length > 0; },
   bw_wait_event: function() {
     return Asyncify.handleSleep(function(wakeUp) {
       if (BwPage.queue.length) wakeUp();

@@ -41,6 +41,7 @@ void bw_set_panes(int number, int count, const char* texts, const int* widths);
 void bw_show_dialog(int number);
 int bw_show_box(int number, int owner, const char* caption, const char* text, int icon,
                 const char* copy, int* outer);
+int bw_has_event();
 void bw_wait_event();
 void bw_program_ended();
 // The next event, which there is once bw_wait_event has returned: its kind, its element,
@@ -118,9 +119,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bw_dialog_key(int plain, int alt, int contro
 }
 
 WebBackend::WebBackend() = default;
-WebBackend::~WebBackend() { bw_program_ended(); }
+WebBackend::~WebBackend() = default;
 
-int WebBackend::Number(const Window& window) {
+void WebBackend::SayEnded() { bw_program_ended(); }
+
+int WebBackend::ElementOf(const Window& window) {
   return window.native ? static_cast<const Element*>(window.native)->number : 0;
 }
 
@@ -150,7 +153,7 @@ CRect WebBackend::WorkArea() {
 
 bool WebBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
   const int number = Make(&dialog).number;
-  const int owner = dialog.owner ? Number(*dialog.owner) : 0;
+  const int owner = dialog.owner ? ElementOf(*dialog.owner) : 0;
   bw_create_dialog(number, owner, dialog.text.c_str(), CssFont(from.font).c_str(),
                    dialog.client.Width(), dialog.client.Height());
   for (const MenuItem& item : dialog.menuBar)
@@ -165,7 +168,7 @@ bool WebBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
     if (!w->Is(ControlKind::kRadioButton))
       group = 0;
     else if ((w->control.style & WS_GROUP) || group == 0)
-      group = Number(*w);
+      group = ElementOf(*w);
     groups[w] = group;
   }
   // The group boxes first, so that the controls they frame are made inside them (which is
@@ -178,7 +181,7 @@ bool WebBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
   for (Window* w : dialog.children)
     if (w->Is(ControlKind::kEdit))
       if (const Window* label = LabelBefore(dialog, *w); label && label->native)
-        bw_tie_label(Number(*label), Number(*w));
+        bw_tie_label(ElementOf(*label), ElementOf(*w));
   // The outer rectangle: the title bar and the menu bar above the client area, a frame
   // around it.
   int outer[2];
@@ -199,14 +202,15 @@ void WebBackend::CreateControl(const Window& dialog, Window& w, int group) {
     const auto found = icons.find(c.iconId);
     text = found != icons.end() ? found->second.picture : std::string{};
   }
-  bw_create_control(Number(w), Number(dialog), frame ? Number(*frame) : 0, static_cast<int>(c.kind),
-                    text.c_str(), c.style, rect, AccessibleName(dialog, w).c_str(), group);
-  bw_set_enabled(Number(w), w.enabled);
-  if (w.Is(ControlKind::kEdit)) bw_set_limit(Number(w), w.limit);
+  bw_create_control(ElementOf(w), ElementOf(dialog), frame ? ElementOf(*frame) : 0,
+                    static_cast<int>(c.kind), text.c_str(), c.style, rect,
+                    AccessibleName(dialog, w).c_str(), group);
+  bw_set_enabled(ElementOf(w), w.enabled);
+  if (w.Is(ControlKind::kEdit)) bw_set_limit(ElementOf(w), w.limit);
 }
 
 void WebBackend::DestroyNative(Window& dialog) {
-  const int number = Number(dialog);
+  const int number = ElementOf(dialog);
   bw_destroy(number);
   std::erase_if(elements_, [&dialog](const auto& entry) {
     const Window* w = entry.second->window;
@@ -217,13 +221,13 @@ void WebBackend::DestroyNative(Window& dialog) {
 bool WebBackend::CreateNativeStatusBar(Window& bar) {
   if (bar.parent == nullptr || bar.parent->native == nullptr) return false;
   int height = 0;
-  bw_create_status_bar(Make(&bar).number, Number(*bar.parent), &height);
+  bw_create_status_bar(Make(&bar).number, ElementOf(*bar.parent), &height);
   bar.rect = {0, 0, 0, height};
   return true;
 }
 
 void WebBackend::Show(Window& w, Aspect aspect) {
-  const int number = Number(w);
+  const int number = ElementOf(w);
   if (number == 0) return;
   switch (aspect) {
     case Aspect::kText:
@@ -243,7 +247,7 @@ void WebBackend::Show(Window& w, Aspect aspect) {
       const int id = core_.EnterId(w);
       for (Window* child : w.children)
         if (child->Is(ControlKind::kPushButton))
-          bw_set_default(Number(*child), child->control.id == id);
+          bw_set_default(ElementOf(*child), child->control.id == id);
       return;
     }
     case Aspect::kColours:
@@ -265,17 +269,17 @@ void WebBackend::Show(Window& w, Aspect aspect) {
 
 // A disabled dialog is one that a modal run above it blocks: the page makes it inert itself.
 void WebBackend::ShowEnabled(Window& w) {
-  if (!w.isDialog) bw_set_enabled(Number(w), w.enabled);
+  if (!w.isDialog) bw_set_enabled(ElementOf(w), w.enabled);
 }
 
 void WebBackend::ShowColours(Window& edit) {
   if (!edit.Is(ControlKind::kEdit)) return;
-  bw_set_colours(Number(edit), !edit.shown.defaultColours, edit.shown.text, edit.shown.brush);
+  bw_set_colours(ElementOf(edit), !edit.shown.defaultColours, edit.shown.text, edit.shown.brush);
 }
 
 void WebBackend::ShowIcon(Window& dialog) {
   if (HICON icon = dialog.icons[0] ? dialog.icons[0] : dialog.icons[1])
-    bw_set_icon(Number(dialog), icon->picture.c_str(), 16);
+    bw_set_icon(ElementOf(dialog), icon->picture.c_str(), 16);
 }
 
 void WebBackend::ShowPanes(Window& bar) {
@@ -286,11 +290,11 @@ void WebBackend::ShowPanes(Window& bar) {
     texts += '\0';
     widths.push_back(pane.width);
   }
-  bw_set_panes(Number(bar), static_cast<int>(bar.panes.size()), texts.c_str(), widths.data());
+  bw_set_panes(ElementOf(bar), static_cast<int>(bar.panes.size()), texts.c_str(), widths.data());
 }
 
 void WebBackend::RunModal(Window& dialog) {
-  bw_show_dialog(Number(dialog));
+  bw_show_dialog(ElementOf(dialog));
   while (!dialog.ended) HandleNextEvent();
 }
 
@@ -300,8 +304,8 @@ int WebBackend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
                                                                 : 0;
   const Element& made = Make(nullptr);
   int outer[2];
-  bw_show_box(made.number, owner ? Number(*owner) : 0, box.caption.c_str(), box.text.c_str(), icon,
-              MessageBoxCopyText(box).c_str(), outer);
+  bw_show_box(made.number, owner ? ElementOf(*owner) : 0, box.caption.c_str(), box.text.c_str(),
+              icon, MessageBoxCopyText(box).c_str(), outer);
   // Centred over its owner, kept inside the page, as a dialog is.
   const CRect area = WorkArea();
   const CRect r = CentredOn({0, 0, outer[0], outer[1]}, owner ? owner->rect : area, area);
@@ -318,7 +322,19 @@ int WebBackend::RunMessageBox(const MessageBoxRecord& box, Window* owner) {
 }
 
 void WebBackend::HandleNextEvent() {
+  if (!bw_has_event() && waiting_) {
+    waiting_();
+    return;  // the run looks again whether it has ended
+  }
   bw_wait_event();
+  HandleEvent();
+}
+
+void WebBackend::HandleQueuedEvents() {
+  while (bw_has_event()) HandleEvent();
+}
+
+void WebBackend::HandleEvent() {
   int fields[5] = {};
   char* text = nullptr;
   const int kind = bw_next_event(fields, &text);
@@ -374,7 +390,7 @@ void WebBackend::TypedInto(Window& edit, std::string text) {
   if (edit.control.style & ES_UPPERCASE) {
     std::string shown = text;
     Capitals(text);
-    if (text != shown) bw_set_value(Number(edit), text.c_str(), -2);  // the caret kept
+    if (text != shown) bw_set_value(ElementOf(edit), text.c_str(), -2);  // the caret kept
     des::WipeText(shown);
   }
   core_.Typed(edit, std::move(text));
@@ -394,7 +410,7 @@ void WebBackend::Paste(Window& edit, std::string_view clipboard, int start, int 
   std::string inserted(kept);
   if (edit.control.style & ES_UPPERCASE) Capitals(inserted);
   std::string text = now.substr(0, from) + inserted + now.substr(to);
-  bw_set_value(Number(edit), text.c_str(), static_cast<int>(from + inserted.size()));
+  bw_set_value(ElementOf(edit), text.c_str(), static_cast<int>(from + inserted.size()));
   des::WipeText(inserted);
   core_.Typed(edit, std::move(text));
 }

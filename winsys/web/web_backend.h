@@ -22,6 +22,7 @@
 // at the template's size).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,17 @@ class WebBackend final : public Backend {
   WebBackend();
   ~WebBackend() override;
 
-  // The page's element numbers are the natives' own.
+  // The number of a window's element in the page (its data-bw attribute), for a reader of
+  // the page; 0 for none.
+  static int ElementOf(const Window& window);
+  // Called each time a modal run is about to wait with no event queued: the tests' person
+  // takes a turn there, on the dialog code's own stack, as a person's input would come.
+  void WhenWaiting(std::function<void()> turn) { waiting_ = std::move(turn); }
+  // Handles every event the page has queued, without waiting for more.
+  void HandleQueuedEvents();
+  // The page says that the program has ended and offers to start it again.
+  void SayEnded();
+
   struct Element;
 
  private:
@@ -52,15 +63,16 @@ class WebBackend final : public Backend {
   void RunModal(Window& dialog) override;
   int RunMessageBox(const MessageBoxRecord& box, Window* owner) override;
 
-  // Waits for the page's next event and handles it, then answers the repaint requests.
+  // Waits for the page's next event and handles it (or gives the turn to WhenWaiting's
+  // hook), then answers the repaint requests.
   void HandleNextEvent();
+  void HandleEvent();
   void Dispatch(int kind, Window* window, int value, std::string& text, int start, int end);
   void Paste(Window& edit, std::string_view clipboard, int start, int end);
   void TypedInto(Window& edit, std::string text);
 
   Element& Make(Window* window);
   void CreateControl(const Window& dialog, Window& control, int group);
-  static int Number(const Window& window);
   void ShowEnabled(Window& window);
   void ShowColours(Window& edit);
   void ShowIcon(Window& dialog);
@@ -71,6 +83,7 @@ class WebBackend final : public Backend {
   int nextElement_ = 1;
   int openBox_ = 0;  // the page's number of the box open, 0 for none
   bool repaintPending_ = false;
+  std::function<void()> waiting_;
 };
 
 }  // namespace winsys::web
