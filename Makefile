@@ -32,7 +32,7 @@ sanitize: DEPS = build run test
 bench: DEPS = build run bench
 windows: DEPS = build windows
 web: DEPS = web
-package package-test reproduce: DEPS = build run windows package
+package package-test reproduce: DEPS = build run windows package web
 
 deps:
 	@scripts/install-deps $(DEPS)
@@ -99,13 +99,15 @@ web: deps
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	ls -l $(WEB_BUILD)/index.html $(WEB_BUILD)/blockwright.js $(WEB_BUILD)/blockwright-*-web.zip
 
-# The Debian package, checked by lintian; where the Windows build can run, its zip beside it;
-# SHA256SUMS over them (scripts/make-package).
+# The Debian package, checked by lintian; where the Windows build can run, its zip and
+# installer beside it; where Emscripten is installed, the page's zip; SHA256SUMS over them
+# (scripts/make-package).
 package: deps
-	@if $(WINDOWS_TOOLS); then \
-	  $(MAKE) --no-print-directory windows && \
-	  WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) scripts/make-package $(PACKAGE_BUILD); \
-	else scripts/make-package $(PACKAGE_BUILD); fi
+	@if $(WINDOWS_TOOLS); then $(MAKE) --no-print-directory windows; fi
+	@if $(WEB_TOOLS); then $(MAKE) --no-print-directory web; fi
+	@if $(WINDOWS_TOOLS); then export WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD); fi; \
+	if $(WEB_TOOLS); then export WEB_BUILD=$(CURDIR)/$(WEB_BUILD); fi; \
+	scripts/make-package $(PACKAGE_BUILD)
 
 # The package installed, used and purged on a fresh Debian 12 (scripts/package-test).
 package-test: package

@@ -23,31 +23,34 @@ namespace {
 using winsys::Window;
 using winsys::web::WebBackend;
 
-// What the page shows. The top window is the last one that is not inert.
+// What the page shows. The top window is the last one that is not inert. (The bodies are
+// JavaScript, which clang-format would take for C++.)
+// clang-format off
 EM_JS(int, web_top, (), {
   var windows = document.querySelectorAll('#desktop > section.window:not([inert])');
   return windows.length ? Number(windows[windows.length - 1].dataset.bw) : 0;
 });
+// 0 an element's text (an input's value), 1 a window's caption, 2 its menu bar's items a
+// line each, 3 its status bar's first pane, 4 the colours it is drawn in, 5 its font.
 EM_JS(char*, web_text, (int number, int what), {
   var el = document.querySelector('[data-bw="' + number + '"]');
   var text = "";
   if (el) {
-    if (what == = 0)
-      text = el.value != = undefined&& el.tagName == = 'INPUT' ? el.value : el.textContent;
-    else if (what == = 1)
+    if (what === 0) {
+      text = el.tagName === 'INPUT' ? el.value : el.textContent;
+    } else if (what === 1) {
       text = el.querySelector('.caption').textContent;
-    else if (what == = 2)
-      text = [... el.querySelectorAll('.menubar button')]
-                 .map(function(b) { return b.textContent; })
-                 .join('\n');
-    else if (what == = 3) {
+    } else if (what === 2) {
+      text = [...el.querySelectorAll('.menubar button')].map(function(b) { return b.textContent; }).join('\n');
+    } else if (what === 3) {
       var pane = el.querySelector('.statusbar span');
       text = pane ? pane.textContent : "";
-    } else if (what == = 4) {
-      var s = getComputedStyle(el);
-      text = s.color + '|' + s.backgroundColor;
-    } else if (what == = 5)
+    } else if (what === 4) {
+      var style = getComputedStyle(el);
+      text = style.color + '|' + style.backgroundColor;
+    } else if (what === 5) {
       text = getComputedStyle(el).fontFamily;
+    }
   }
   var size = lengthBytesUTF8(text) + 1, copy = _malloc(size);
   stringToUTF8(text, copy, size);
@@ -57,9 +60,9 @@ EM_JS(char*, web_text, (int number, int what), {
 EM_JS(int, web_flag, (int number, int what), {
   var el = document.querySelector('[data-bw="' + number + '"]');
   if (!el) return 0;
-  if (what == = 0) return el.disabled ? 0 : 1;
-  if (what == = 1) return el.checked ? 1 : 0;
-  if (what == = 2) return el.maxLength;
+  if (what === 0) return el.disabled ? 0 : 1;
+  if (what === 1) return el.checked ? 1 : 0;
+  if (what === 2) return el.maxLength;
   return el.classList.contains('default') ? 1 : 0;
 });
 EM_JS(int, web_focused, (), {
@@ -97,9 +100,9 @@ EM_JS(void, web_click_into, (int number), {
 // browser runs for those keys, which keep the field's limit and its undo.
 EM_JS(void, web_edit, (int number, const char* command, const char* text), {
   var el = document.querySelector('[data-bw="' + number + '"]');
-  if (document.activeElement != = el) el.focus();
+  if (document.activeElement !== el) el.focus();
   var name = UTF8ToString(command);
-  if (name == = 'selectAll') {
+  if (name === 'selectAll') {
     el.select();
     name = 'delete';
   }
@@ -109,8 +112,7 @@ EM_JS(void, web_paste, (int number, const char* text), {
   var el = document.querySelector('[data-bw="' + number + '"]');
   var data = new DataTransfer();
   data.setData('text/plain', UTF8ToString(text));
-  el.dispatchEvent(
-      new ClipboardEvent('paste', {clipboardData : data, bubbles : true, cancelable : true}));
+  el.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
 });
 // A click on a control, which takes the focus as a mouse click does.
 EM_JS(void, web_click, (int number), {
@@ -120,21 +122,15 @@ EM_JS(void, web_click, (int number), {
 });
 EM_JS(void, web_key, (const char* key, int shift, int alt), {
   var target = document.activeElement || document.body;
-  target.dispatchEvent(new KeyboardEvent('keydown', {
-    key : UTF8ToString(key),
-    shiftKey : !!shift,
-    altKey : !!alt,
-    bubbles : true,
-    cancelable : true
-  }));
+  target.dispatchEvent(new KeyboardEvent('keydown', {key: UTF8ToString(key), shiftKey: !!shift,
+                                                     altKey: !!alt, bubbles: true, cancelable: true}));
 });
 // 0 the close box of the top window, 1 a menu item by its command, 2 a box's OK.
 EM_JS(void, web_press, (int number, int what, int command), {
   var win = document.querySelector('[data-bw="' + number + '"]');
-  var target =
-      what == = 0 ? win.querySelector('.titlebar .close')
-                  : what == = 1 ? win.querySelector('.menubar [data-command="' + command + '"]')
-                                : win.querySelector('.boxbuttons button');
+  var target = what === 0 ? win.querySelector('.titlebar .close')
+             : what === 1 ? win.querySelector('.menubar [data-command="' + command + '"]')
+                          : win.querySelector('.boxbuttons button');
   if (target) target.click();
 });
 // A picture of the top window, which the page's test runner takes and also writes where
@@ -144,12 +140,12 @@ EM_ASYNC_JS(int, web_picture, (int number, const char* path), {
   var file = UTF8ToString(path);
   var png = await window.bwSavePicture('[data-bw="' + number + '"]', file);
   if (!png) return 0;
-  var bytes = Uint8Array.from(
-      atob(png), function(c) { return c.charCodeAt(0); });
+  var bytes = Uint8Array.from(atob(png), function(c) { return c.charCodeAt(0); });
   FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
   FS.writeFile(file, bytes);
   return 1;
 });
+// clang-format on
 
 std::string Taken(char* text) {
   std::string copy = text ? text : "";

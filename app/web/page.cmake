@@ -30,25 +30,27 @@ foreach(size 16 32)
 endforeach()
 
 # The zip, the same bytes from the same sources: its files in one order, each dated by the
-# last commit (SOURCE_DATE_EPOCH where it is set, which string(TIMESTAMP) reads, else the
-# first date a zip can hold).
+# last commit (SOURCE_DATE_EPOCH where it is set, else the first date a zip can hold), with
+# no extra fields (zip -X: no owner, no access or change time).
+find_program(BLOCKWRIGHT_ZIP zip REQUIRED)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP web_date "%Y-%m-%d %H:%M:%S" UTC)
+  set(web_date @$ENV{SOURCE_DATE_EPOCH})
 else()
-  set(web_date "1980-01-01 00:00:00")
+  set(web_date "1980-01-01 00:00:00 UTC")
 endif()
 set(web_folder blockwright-${PROJECT_VERSION}-web)
 set(web_zip ${web_out}/${web_folder}.zip)
 list(SORT page_files)
 list(TRANSFORM page_files PREPEND ${web_folder}/ OUTPUT_VARIABLE zipped_files)
 add_custom_command(OUTPUT ${web_zip} VERBATIM
-  COMMAND ${CMAKE_COMMAND} -E rm -rf zip-stage
+  COMMAND ${CMAKE_COMMAND} -E rm -rf zip-stage ${web_zip}
   COMMAND ${CMAKE_COMMAND} -E make_directory zip-stage/${web_folder}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_directory icons zip-stage/${web_folder}/icons
   COMMAND ${CMAKE_COMMAND} -E copy index.html README.txt blockwright.css blockwright.js
           zip-stage/${web_folder}/
-  COMMAND ${CMAKE_COMMAND} -E chdir zip-stage ${CMAKE_COMMAND} -E tar cf ${web_zip} --format=zip
-          "--mtime=${web_date}" ${zipped_files}
+  COMMAND find zip-stage -exec touch -d ${web_date} {} +
+  COMMAND ${CMAKE_COMMAND} -E chdir zip-stage ${CMAKE_COMMAND} -E env TZ=UTC
+          ${BLOCKWRIGHT_ZIP} -X -D -q ${web_zip} ${zipped_files}
   WORKING_DIRECTORY ${web_out}
   DEPENDS blockwright ${web_out}/index.html ${web_out}/README.txt ${web_out}/blockwright.css
   COMMENT "Zipping the page")

@@ -107,6 +107,23 @@ test('the keys: Tab walks the tab stops, Enter in a field is Caclulate, the limi
   await context.close();
 });
 
+test('Clear leaves no key for the browser\'s undo to bring back', async () => {
+  const { context, page } = await open(browser);
+  await field(page, 'Key').click();
+  await page.keyboard.type(K1);
+  await page.keyboard.press('Control+Z');  // the browser's own undo works in the field
+  assert.notEqual(await field(page, 'Key').inputValue(), K1);
+  await page.keyboard.press('Control+Shift+Z');
+  assert.equal(await field(page, 'Key').inputValue(), K1);
+  await button(page, 'Clear').click();
+  for (const name of ['Key', 'Input Data']) {
+    await field(page, name).click();
+    await page.keyboard.press('Control+Z');
+    assert.equal(await field(page, name).inputValue(), '', name);
+  }
+  await context.close();
+});
+
 test('the About box from the menu bar, fresh each time, closed by OK, Esc and its close box', async () => {
   const { context, page } = await open(browser);
   for (const close of [
