@@ -5,6 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 WEB_BUILD ?= build-web
+WEB_BENCH_BUILD ?= build-web-bench
 WINDOWS_BENCH_BUILD ?= build-windows-bench
 PACKAGE_BUILD ?= build-package
 REPRODUCE_BUILD ?= build-reproduce
@@ -29,7 +30,7 @@ all: build
 DEPS ?= build run
 test: DEPS = build run test windows package bench web
 sanitize: DEPS = build run test
-bench: DEPS = build run bench
+bench: DEPS = build run bench web
 windows: DEPS = build windows
 web: DEPS = web
 package package-test reproduce: DEPS = build run windows package web
@@ -137,6 +138,17 @@ bench: deps
 	  RUNNER=scripts/wine-run LABEL="windows startup" xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    bench/startup $(WINDOWS_BENCH_BUILD)/bench/blockwright_probed.exe \
 	    $(WINDOWS_BENCH_BUILD)/bench/bare_dialog.exe; fi
+	@# Where Emscripten and Chromium are installed: the engine in a page beside crypto-js.
+	@if $(WEB_TOOLS); then \
+	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DBLOCKWRIGHT_TESTS=OFF -DBLOCKWRIGHT_BENCH=ON >/dev/null && \
+	  $(WEB_ENV) cmake --build $(WEB_BENCH_BUILD) -j $(JOBS) --target web_bench && \
+	  mkdir -p $(WEB_BENCH_BUILD)/web-tools && cp tests/web/package.json tests/web/package-lock.json \
+	    $(WEB_BENCH_BUILD)/web-tools/ && \
+	  npm ci --prefix $(WEB_BENCH_BUILD)/web-tools --no-audit --no-fund --loglevel=error && \
+	  BLOCKWRIGHT_WEB_TOOLS=$(CURDIR)/$(WEB_BENCH_BUILD)/web-tools node bench/web_bench.mjs \
+	    $(WEB_BENCH_BUILD)/bench/web_bench.js \
+	    $(WEB_BENCH_BUILD)/web-tools/node_modules/crypto-js/crypto-js.js; fi
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

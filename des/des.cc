@@ -45,6 +45,10 @@ constexpr Feature kFeatures[] = {
     {"avx512vbmi", [] { return __builtin_cpu_supports("avx512vbmi") != 0; }},
     {"avx512bitalg", [] { return __builtin_cpu_supports("avx512bitalg") != 0; }},
 };
+#elif defined(__EMSCRIPTEN__)
+// A WebAssembly module with SIMD instructions runs only where the engine has SIMD, and the
+// engine's is in the module: it is there wherever this code runs.
+constexpr Feature kFeatures[] = {{"ssse3", [] { return true; }}};
 #else
 constexpr Feature kFeatures[] = {{"", [] { return false; }}};
 #endif

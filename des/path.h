@@ -42,6 +42,13 @@
 #error "engine.cc is built once per path: define one of the BLOCKWRIGHT_DES_PATH_* macros"
 #endif
 
+// In WebAssembly the ssse3 path's whole translation unit is built for SIMD (its build adds
+// -msimd128 -mssse3): a module either validates with SIMD or not at all, so there is no
+// region of its own to enable.
+#if defined(__EMSCRIPTEN__)
+#undef BLOCKWRIGHT_DES_TARGET
+#endif
+
 #define BLOCKWRIGHT_DES_STRING_(x) #x
 #define BLOCKWRIGHT_DES_STRING(x) BLOCKWRIGHT_DES_STRING_(x)
 

@@ -1,0 +1,38 @@
+// The engine's block operations in a page, for the browser's figures (bench/web_bench.mjs):
+// one block encrypted over and over, each result the next input, on the path the page
+// runs, with the key of NIST SP 800-67's three-key example prepared once.
+#include <emscripten.h>
+
+#include <array>
+#include <span>
+
+#include "des/bits.h"
+#include "des/des.h"
+
+namespace {
+
+struct Prepared {
+  char bits[des::kTriplePreparedText];
+  Prepared() {
+    char keyBits[des::kTripleKeyBitsText];
+    des::HexToBits("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", keyBits);
+    des::PrepareTripleKey(keyBits, bits);
+  }
+};
+
+}  // namespace
+
+// Encrypts `times` blocks with one key (keyCount 1) or three; returns the last block's
+// first digit, so that nothing of the work can be left out.
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_bench_blocks(int keyCount, int times) {
+  static const Prepared key;
+  static std::array<char, des::kBlockText> block{"5468652071756663"};
+  for (int i = 0; i < times; ++i)
+    des::EncryptBlock(key.bits, block.data(), keyCount, std::span<char, des::kBlockText>(block));
+  return block[0];
+}
+
+// The path the page's engine runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_bench_path() { return des::EnginePath().data(); }
+
+int main() { return 0; }
