@@ -116,10 +116,6 @@ class QtScreen final : public Screen {
         return child->control.id;
     return 0;
   }
-  int DefaultId() override {
-    Window* dialog = Core().TopDialog();
-    return dialog ? Core().DefaultId(*dialog) : 0;
-  }
   Appearance ShownAs(int id) override {
     Window* control = Record(id);
     auto* edit = qobject_cast<QLineEdit*>(Widget(id));

@@ -34,6 +34,11 @@ Window* Screen::Record(int id) {
   return dialog ? Core().Control(*dialog, id) : nullptr;
 }
 
+int Screen::DefaultId() {
+  Window* dialog = Core().TopDialog();
+  return dialog ? Core().DefaultId(*dialog) : 0;
+}
+
 const MessageBoxRecord* Screen::OpenBox() { return Core().OpenBox(); }
 std::vector<MessageBoxRecord> Screen::Boxes() { return Core().Boxes(); }
 

@@ -57,7 +57,9 @@ class Screen : private winsys::WindowWatcher {
   // undo of its own).
   virtual bool CanUndo(int id) = 0;
   virtual int FocusId() = 0;
-  virtual int DefaultId() = 0;
+  // The default button's id; by default the core's, for a platform that keeps none of its
+  // own to ask.
+  virtual int DefaultId();
   // The push button that shows the default frame: the one Enter presses.
   virtual int FramedId() = 0;
   Painted Shown(int id);

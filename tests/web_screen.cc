@@ -207,10 +207,6 @@ class WebScreen final : public Screen {
         return child->control.id;
     return 0;
   }
-  int DefaultId() override {
-    Window* dialog = Core().TopDialog();
-    return dialog ? Core().DefaultId(*dialog) : 0;
-  }
   Appearance ShownAs(int id) override {
     Window* control = Record(id);
     if (control == nullptr) return {};
