@@ -37,8 +37,7 @@ test('a calculation typed and clicked: Decrypt, Triple and CBC, Caclulate, the R
   await button(page, 'Caclulate').click();
   const result = field(page, 'Result');
   await assert.doesNotReject(result.waitFor());
-  await page.waitForFunction((expected) => [...document.querySelectorAll('input')]
-    .some((input) => input.value === expected), TRIPLE_CBC_DECRYPTED);
+  await page.waitForFunction((shown) => shown.value !== '', await result.elementHandle());
   assert.equal(await result.inputValue(), TRIPLE_CBC_DECRYPTED);
   assert.equal(await result.isEnabled(), true);
   assert.deepEqual(seen.errors, []);
@@ -124,6 +123,34 @@ test('Clear leaves no key for the browser\'s undo to bring back', async () => {
   await context.close();
 });
 
+test('after Caclulate and Clear, no trace of a fresh key in the program\'s memory', async () => {
+  const { context, page } = await open(browser);
+  const key = [...crypto.getRandomValues(new Uint8Array(24))]
+    .map((byte) => byte.toString(16).padStart(2, '0')).join('').toUpperCase();
+  await radio(page, 'Triple').click();
+  await field(page, 'Input Data').click();
+  await page.keyboard.type(DATA);
+  await field(page, 'Key').click();
+  await page.keyboard.type(key);
+  await button(page, 'Caclulate').click();
+  await page.waitForFunction((result) => result.value !== '', await field(page, 'Result').elementHandle());
+  await button(page, 'Clear').click();
+  assert.equal(await field(page, 'Key').inputValue(), '');
+  // Each key's hex digits, and its bits as the engine writes them, in either case.
+  const traces = [];
+  for (let k = 0; k < 3; ++k) {
+    const hex = key.slice(16 * k, 16 * k + 16);
+    traces.push(hex, hex.toLowerCase(),
+                [...hex].map((digit) => parseInt(digit, 16).toString(2).padStart(4, '0')).join(''));
+  }
+  const found = await page.evaluate((texts) => {
+    const text = new TextDecoder('latin1').decode(HEAPU8);
+    return texts.filter((trace) => text.includes(trace));
+  }, traces);
+  assert.deepEqual(found, []);
+  await context.close();
+});
+
 test('the About box from the menu bar, fresh each time, closed by OK, Esc and its close box', async () => {
   const { context, page } = await open(browser);
   for (const close of [
@@ -167,6 +194,8 @@ test('the end: Exit says the program has ended, and Start again is a fresh run',
   await button(page, 'Exit').click();
   await page.getByText('Blockwright has ended.', { exact: false }).waitFor();
   assert.equal(await page.getByRole('dialog').count(), 0);
+  // The program's memory is erased once it has returned: nothing of the run is kept.
+  await page.waitForFunction(() => !HEAPU8.some((byte) => byte !== 0));
   await page.getByRole('button', { name: 'Start again' }).click();
   await page.getByRole('dialog', { name: 'Blockwright' }).waitFor();
   assert.equal(await field(page, 'Input Data').inputValue(), '');

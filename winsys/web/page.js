@@ -508,7 +508,15 @@ var LibraryBlockwrightPage = {
     HEAP32[text >> 2] = copy;
     return event.kind;
   },
-  bw_program_ended: function() { BwPage.ended(); },
+  // The program has ended: the page says so, and once the program has returned its memory
+  // is erased (the heap and the stack, with whatever they held of a key), since nothing
+  // runs in it again; Start again loads it anew.
+  bw_program_ended: function() {
+    BwPage.ended();
+    BwPage.items = {};
+    BwPage.queue = [];
+    setTimeout(function() { HEAPU8.fill(0); }, 0);
+  },
 };
 
 autoAddDeps(LibraryBlockwrightPage, '$BwPage');
