@@ -151,8 +151,10 @@ test('after Caclulate and Clear, no trace of a fresh key in the program\'s memor
   await context.close();
 });
 
-test('the About box from the menu bar, fresh each time, closed by OK, Esc and its close box', async () => {
+test('the About box from the menu bar, fresh each time, closed by OK, Esc and its close box, the focus back where it was', async () => {
   const { context, page } = await open(browser);
+  await field(page, 'Key').click();
+  const keyField = await field(page, 'Key').elementHandle();
   for (const close of [
     (about) => about.getByRole('button', { name: 'OK' }).click(),
     () => page.keyboard.press('Escape'),
@@ -164,6 +166,7 @@ test('the About box from the menu bar, fresh each time, closed by OK, Esc and it
     assert.equal(await about.getByRole('img').count(), 1);
     await close(about);
     await about.waitFor({ state: 'detached' });
+    assert.equal(await page.evaluate((key) => document.activeElement === key, keyField), true);
   }
   assert.equal(await page.getByRole('dialog').count(), 1);
   await context.close();

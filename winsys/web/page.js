@@ -144,9 +144,14 @@ var LibraryBlockwrightPage = {
         e.stopPropagation();
         BwPage.push({kind: 4, element: top.number, value: key});
       }, true);
+      // The focus the person moves; each window keeps its last, for when a window above it
+      // goes.
       document.addEventListener('focusin', function(e) {
         var number = BwPage.numberOf(e.target), item = BwPage.items[number];
-        if (BwPage.quiet || !item || item.el !== e.target || !BwPage.onTop(number)) return;
+        if (!item || item.el !== e.target) return;
+        var win = BwPage.items[item.dialog];
+        if (win) win.lastFocus = item.el;
+        if (BwPage.quiet || !BwPage.onTop(number)) return;
         BwPage.push({kind: 7, element: number});
       });
       // A box's Ctrl+C: its caption, text and button, as the backend wrote them.
