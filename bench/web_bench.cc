@@ -1,6 +1,6 @@
 // The engine's block operations in a page, for the browser's figures (bench/web_bench.mjs):
-// one block encrypted over and over, each result the next input, on the path the page
-// runs, with the key of NIST SP 800-67's three-key example prepared once.
+// one block encrypted over and over, each result the next input, on each path the page
+// has, called directly, with the key of NIST SP 800-67's three-key example prepared once.
 #include <emscripten.h>
 
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "des/bits.h"
 #include "des/des.h"
+#include "des/engine.h"
 
 namespace {
 
@@ -22,17 +23,24 @@ struct Prepared {
 
 }  // namespace
 
-// Encrypts `times` blocks with one key (keyCount 1) or three; returns the last block's
-// first digit, so that nothing of the work can be left out.
-extern "C" EMSCRIPTEN_KEEPALIVE int bw_bench_blocks(int keyCount, int times) {
+// Encrypts `times` blocks on the path numbered `path` (BuiltEngines' order) with one key
+// (keyCount 1) or three; returns the last block's first digit, so that nothing of the work
+// can be left out.
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_bench_blocks(int path, int keyCount, int times) {
   static const Prepared key;
   static std::array<char, des::kBlockText> block{"5468652071756663"};
+  const des::detail::Engine& engine = *des::detail::BuiltEngines()[path];
   for (int i = 0; i < times; ++i)
-    des::EncryptBlock(key.bits, block.data(), keyCount, std::span<char, des::kBlockText>(block));
+    engine.EncryptBlock(key.bits, block.data(), keyCount, std::span<char, des::kBlockText>(block));
   return block[0];
 }
 
-// The path the page's engine runs.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_bench_path() { return des::EnginePath().data(); }
+// The paths the page has, slowest first, and their names; the last is the one it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int bw_bench_paths() {
+  return static_cast<int>(des::detail::BuiltEngines().size());
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bw_bench_path(int path) {
+  return des::detail::BuiltEngines()[path]->name;
+}
 
 int main() { return 0; }

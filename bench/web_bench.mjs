@@ -35,7 +35,7 @@ try {
       let block = C.enc.Hex.parse('5468652071756663');
       return (n) => { for (let i = 0; i < n; ++i) block = algo.encrypt(block, key, cfg).ciphertext; return block.words[0]; };
     };
-    const ours = (keys) => (n) => Module._bw_bench_blocks(keys, n);
+    const ours = (path, keys) => (n) => Module._bw_bench_blocks(path, keys, n);
 
     const seconds = (operation, n) => {
       const start = performance.now();
@@ -70,17 +70,18 @@ try {
       const [q1, median, q3] = quartiles(ratios);
       return { name, median, q1, q3, ours: quartiles(oursNs)[1], theirs: quartiles(theirsNs)[1] };
     };
-    return {
-      path: UTF8ToString(Module._bw_bench_path()),
-      pairs: [
-        pair('single / crypto-js DES, its keys scheduled once', ours(1), scheduledOnce(C.algo.DES, single)),
-        pair('triple / crypto-js TripleDES, its keys scheduled once', ours(3), scheduledOnce(C.algo.TripleDES, triple)),
-        pair('single / crypto-js DES.encrypt, its keys scheduled each block', ours(1), scheduledEachBlock(C.DES, single)),
-        pair('triple / crypto-js TripleDES.encrypt, its keys scheduled each block', ours(3), scheduledEachBlock(C.TripleDES, triple)),
-      ],
-    };
+    const pairs = [];
+    for (let path = 0; path < Module._bw_bench_paths(); ++path) {
+      const name = UTF8ToString(Module._bw_bench_path(path));
+      pairs.push(
+        pair(`${name} single / crypto-js DES, its keys scheduled once`, ours(path, 1), scheduledOnce(C.algo.DES, single)),
+        pair(`${name} triple / crypto-js TripleDES, its keys scheduled once`, ours(path, 3), scheduledOnce(C.algo.TripleDES, triple)),
+        pair(`${name} single / crypto-js DES.encrypt, its keys scheduled each block`, ours(path, 1), scheduledEachBlock(C.DES, single)),
+        pair(`${name} triple / crypto-js TripleDES.encrypt, its keys scheduled each block`, ours(path, 3), scheduledEachBlock(C.TripleDES, triple)));
+    }
+    return { path: UTF8ToString(Module._bw_bench_path(Module._bw_bench_paths() - 1)), pairs };
   });
-  console.log(`web: the engine in Chromium ${browser.version()}, path ${report.path}; ratios of time, ours / theirs`);
+  console.log(`web: the engine in Chromium ${browser.version()}, which runs the ${report.path} path; ratios of time, ours / theirs`);
   for (const p of report.pairs) {
     console.log(`web: EncryptBlock ${p.name}: ${p.median.toFixed(2)} [${p.q1.toFixed(2)}, ${p.q3.toFixed(2)}]` +
                 ` (${p.ours.toFixed(0)} ns / ${p.theirs.toFixed(0)} ns a block)`);
