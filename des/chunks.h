@@ -227,11 +227,15 @@ inline Bits<From.size()> Permute(const Bits<N>& in) {
   out.c[0] =
       _mm512_maskz_permutexvar_epi8(Plan::kFilled, _mm512_load_si512(Plan::kControl.lane), in.c[0]);
 #elif BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
+  // One move per output byte, each index a constant: a loop over the list would load each
+  // index and test it for kZeroByte as it runs.
   std::uint8_t source[sizeof in.c];
   std::uint8_t target[sizeof out.c] = {};
   std::memcpy(source, in.c, sizeof source);
-  for (std::size_t n = 0; n < From.size(); ++n)
-    target[n] = From[n] == kZeroByte ? 0 : source[From[n]];
+  [&]<std::size_t... n>(std::index_sequence<n...>) {
+    ((target[n] = From[n] == kZeroByte ? 0 : source[From[n]]), ...);
+  }
+  (std::make_index_sequence<From.size()>{});
   std::memcpy(out.c, target, sizeof target);
 #else
   [&]<std::size_t... O>(std::index_sequence<O...>) {
