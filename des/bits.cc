@@ -31,14 +31,6 @@ int PatternValue(const char* group) {
   return word == kPatternWords[value] ? value : -1;
 }
 
-// DigitValue of every byte, looked up rather than compared: the codec's hot path.
-constexpr auto kDigitOfByte = [] {
-  std::array<std::int8_t, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[c] = static_cast<std::int8_t>(DigitValue(static_cast<char>(c)));
-  return table;
-}();
-
 // Value of a character read as a base-16 digit in either case; 0 for anything else.
 constexpr auto kLooseDigitOfByte = [] {
   std::array<std::uint8_t, 256> table{};

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -35,6 +37,14 @@ constexpr int DigitValue(char c) {
   return -1;
 }
 
+// DigitValue of every byte, looked up rather than compared: the codec's hot path.
+inline constexpr auto kDigitOfByte = [] {
+  std::array<std::int8_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = static_cast<std::int8_t>(DigitValue(static_cast<char>(c)));
+  return table;
+}();
+
 // True when the first `count` characters of `text` are all '0' or '1'. Never reads past
 // the terminator of a shorter text.
 bool IsBitString(const char* text, std::size_t count);
@@ -57,14 +67,24 @@ void BitsToHex(const char* bits, std::span<char> hex);
 // instruction set.
 inline void BlockToBits(const char* block, char* bits) {
   for (std::size_t i = 0; i < 16; ++i)
-    std::memcpy(bits + 4 * i, kDigitPatterns[DigitValue(block[i]) & 15].data(), 4);
+    std::memcpy(bits + 4 * i,
+                kDigitPatterns[kDigitOfByte[static_cast<unsigned char>(block[i])] & 15].data(), 4);
   bits[64] = '\0';
 }
 inline void BitsToBlock(const char* bits, std::span<char, 17> block) {
   for (std::size_t i = 0; i < 16; ++i) {
     const char* group = bits + 4 * i;
-    block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
-                          (group[3] & 1)];
+    if constexpr (std::endian::native == std::endian::little) {
+      // The four characters' lowest bits, as one word's bits 0, 8, 16 and 24, each moved by
+      // one multiplication to bits 27, 26, 25 and 24: the digit's value in the top byte
+      // (the other products fall on other bits, or past the word).
+      std::uint32_t word;
+      std::memcpy(&word, group, 4);
+      block[i] = kHexDigits[((word & 0x01010101u) * 0x08040201u) >> 24];
+    } else {
+      block[i] = kHexDigits[(group[0] & 1) << 3 | (group[1] & 1) << 2 | (group[2] & 1) << 1 |
+                            (group[3] & 1)];
+    }
   }
   block[16] = '\0';
 }

@@ -53,7 +53,7 @@ namespace {
 // True for exactly 16 characters '0'-'9' or 'A'-'F' followed by the terminator.
 bool IsBlockText(const char* text) {
   for (std::size_t i = 0; i < kBlockDigits; ++i)
-    if (DigitValue(text[i]) < 0) return false;
+    if (kDigitOfByte[static_cast<unsigned char>(text[i])] < 0) return false;
   return text[kBlockDigits] == '\0';
 }
 
