@@ -156,8 +156,12 @@ void PermutedChoice1(const char* keyBits, char* prepared) {
 // of its own it costs the ssse3 path a tenth of its instructions per block.
 [[gnu::always_inline]] inline Bits<32> CipherFunction(const Bits<32>& right,
                                                       const Bits<64>& roundKeySlots) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
+  return ExpandSelectThenPermute(right, roundKeySlots);
+#else
   const Bits<64> boxInputs = Xor(Permute<kESlotsFrom>(right), roundKeySlots);  // E(R) xor K
   return SelectThenPermute(boxInputs);
+#endif
 }
 
 // The sixteen rounds, then IP-1 (FinalPermutation), as des.h's CipherRounds does them on a

@@ -119,5 +119,40 @@ inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
 }
 #endif
 
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
+// E, the xor with the round key and S1-S8 then P in one for the portable path: each box's
+// entry number summed straight from R's characters at E's positions, each xored with the
+// key's character in its slot, with no expanded block written in between (byte moves are
+// what this path pays most for). The same entry numbers as SelectThenPermute's of
+// Xor(Permute<kESlotsFrom>(right), roundKeySlots).
+template <std::size_t b, std::size_t... j>
+inline unsigned BoxNumber(const std::uint8_t* r, const std::uint8_t* k, std::index_sequence<j...>) {
+  return ((kIndexWeights[j] * static_cast<unsigned>(r[kESlotsFrom[8 * b + j]] ^ k[8 * b + j])) +
+          ...);
+}
+
+template <std::size_t... b>
+inline void OrEntries(const std::uint8_t* r, const std::uint8_t* k, std::uint64_t (&words)[4],
+                      std::index_sequence<b...>) {
+  (
+      [&] {
+        const unsigned index = BoxNumber<b>(r, k, std::make_index_sequence<6>{});
+        std::uint64_t entry[4];
+        std::memcpy(entry, kSPBits[b][index & kIndexMask].bit, sizeof entry);
+        for (std::size_t w = 0; w < 4; ++w) words[w] |= entry[w];
+      }(),
+      ...);
+}
+
+inline Bits<32> ExpandSelectThenPermute(const Bits<32>& right, const Bits<64>& roundKeySlots) {
+  std::uint64_t words[4] = {};
+  // Each string's chunks as its bytes in a row.
+  OrEntries(reinterpret_cast<const std::uint8_t*>(right.c),
+            reinterpret_cast<const std::uint8_t*>(roundKeySlots.c), words,
+            std::make_index_sequence<8>{});
+  return Load<32>(reinterpret_cast<const char*>(words));
+}
+#endif
+
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS
 BLOCKWRIGHT_DES_TARGET_END
