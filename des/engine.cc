@@ -15,7 +15,9 @@
 //   IP                             InitialPermutation: Permute<kIPFrom>
 //   E                              kEFrom; in the rounds kESlotsFrom, E into box slots
 //   E(R) xor K                     boxInputs in CipherFunction
-//   S1-S8, then P                  SelectThenPermute (selection.h), one per path
+//   S1-S8, then P                  SelectThenPermute (selection.h), one per path; the
+//                                  portable path's ExpandSelectThenPermute does E, the
+//                                  xor and the boxes in one
 //   f(R, K) = P(S(E(R) xor K))     CipherFunction
 //   Ln = Rn-1, Rn = Ln-1 xor f     the loop of RoundsThenFinalPermutation
 //   R16 L16, the pre-output        the block after round 16, which makes no exchange
