@@ -120,17 +120,15 @@ inline Bits<32> SelectThenPermute(const Bits<64>& slots) {
 #endif
 
 #if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_PORTABLE
-// E, the xor with the round key and S1-S8 then P in one for the portable path: each box's
-// entry number summed straight from R's characters at E's positions, each xored with the
-// key's character in its slot, with no expanded block written in between (byte moves are
-// what this path pays most for). The same entry numbers as SelectThenPermute's of
-// Xor(Permute<kESlotsFrom>(right), roundKeySlots).
+// Box b's entry number: R's characters at E's positions for the box, each xored with the
+// round key's character in its slot, weighted and summed.
 template <std::size_t b, std::size_t... j>
 inline unsigned BoxNumber(const std::uint8_t* r, const std::uint8_t* k, std::index_sequence<j...>) {
   return ((kIndexWeights[j] * static_cast<unsigned>(r[kESlotsFrom[8 * b + j]] ^ k[8 * b + j])) +
           ...);
 }
 
+// Each box's table entry for its number, or'ed into the 32 output characters (as words).
 template <std::size_t... b>
 inline void OrEntries(const std::uint8_t* r, const std::uint8_t* k, std::uint64_t (&words)[4],
                       std::index_sequence<b...>) {
@@ -144,6 +142,10 @@ inline void OrEntries(const std::uint8_t* r, const std::uint8_t* k, std::uint64_
       ...);
 }
 
+// E, the xor with the round key, and S1-S8 then P, in one for the portable path: each
+// box's entry number summed straight from R's and the key's characters, with no expanded
+// block written in between (byte moves are what this path pays most for). The same entry
+// numbers as SelectThenPermute's of Xor(Permute<kESlotsFrom>(right), roundKeySlots).
 inline Bits<32> ExpandSelectThenPermute(const Bits<32>& right, const Bits<64>& roundKeySlots) {
   std::uint64_t words[4] = {};
   // Each string's chunks as its bytes in a row.
