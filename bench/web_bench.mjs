@@ -6,12 +6,12 @@
 // so that a change of load falls on both. Each ratio is ours / theirs in time, the median
 // of the rounds with its quartiles. Usage: web_bench.mjs WEB_BENCH_JS CRYPTO_JS
 import path from 'node:path';
-import { launch } from '../tests/web/browser.mjs';
+import { launch, newContext } from '../tests/web/browser.mjs';
 
 const [program, cryptoJs] = process.argv.slice(2).map((file) => path.resolve(file));
 const browser = await launch();
 try {
-  const page = await browser.newPage();
+  const page = await (await newContext(browser)).newPage();
   await page.addInitScript(() => {
     window.Module = { onRuntimeInitialized: () => { window.bwReady = true; } };
   });

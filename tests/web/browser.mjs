@@ -14,10 +14,13 @@ export const pageFolder = process.env.BLOCKWRIGHT_WEB_PAGE || '';
 export const pageUrl = pageFolder && pathToFileURL(path.join(pageFolder, 'index.html')).href;
 
 // Chromium with a home folder of its own (its crash reports and settings go there), which
-// goes when the browser closes.
+// goes when the browser closes. No wait of the browser's has a time limit: each waits for
+// what it expects, however long a busy machine takes, and only the test's own ceiling
+// (CTest's) stops a hang.
 export async function launch() {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'blockwright-chromium-'));
   const browser = await chromium.launch({
+    timeout: 0,
     executablePath: process.env.BLOCKWRIGHT_CHROMIUM || '/usr/bin/chromium',
     // As root (CI) Chromium runs only without its sandbox.
     args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
@@ -28,10 +31,18 @@ export async function launch() {
   return browser;
 }
 
+// A new context of `browser`, whose waits have no time limit.
+export async function newContext(browser, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 700 }, ...options });
+  context.setDefaultTimeout(0);
+  context.setDefaultNavigationTimeout(0);
+  return context;
+}
+
 // The page at `url` in a new context of `browser`, once its first dialog shows: the page,
 // and what it asked for (requests) and said (errors, refusals by its policy).
 export async function open(browser, url = pageUrl, contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 700 }, ...contextOptions });
+  const context = await newContext(browser, contextOptions);
   const page = await context.newPage();
   const seen = { requests: [], errors: [], console: [] };
   page.on('request', (request) => seen.requests.push(request.url()));

@@ -36,7 +36,7 @@ test('a calculation typed and clicked: Decrypt, Triple and CBC, Caclulate, the R
   assert.equal(await field(page, 'Input Data').inputValue(), DATA);
   await button(page, 'Caclulate').click();
   const result = field(page, 'Result');
-  await assert.doesNotReject(result.waitFor());
+  await result.waitFor();
   await page.waitForFunction((shown) => shown.value !== '', await result.elementHandle());
   assert.equal(await result.inputValue(), TRIPLE_CBC_DECRYPTED);
   assert.equal(await result.isEnabled(), true);

@@ -5,13 +5,13 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launch } from './browser.mjs';
+import { launch, newContext } from './browser.mjs';
 
 const [program, ...args] = process.argv.slice(2);
 const browser = await launch();
 let status = 1;
 try {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 700 } });
+  const page = await (await newContext(browser)).newPage();
   // exit() unwinds the program by throwing its status, which reaches the page as an error
   // of its own once the exit is reported.
   let exited = false;
