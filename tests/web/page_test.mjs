@@ -172,6 +172,27 @@ test('the About box from the menu bar, fresh each time, closed by OK, Esc and it
   await context.close();
 });
 
+test('the menu bar by the keyboard: F10, then Enter or Space chooses, Esc goes back to the fields', async () => {
+  const { context, page } = await open(browser);
+  await field(page, 'Key').click();
+  const keyField = await field(page, 'Key').elementHandle();
+  const about = page.getByRole('dialog', { name: 'About Blockwright' });
+  for (const choose of ['Enter', ' ']) {
+    await page.keyboard.press('F10');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('role')), 'menuitem');
+    await page.keyboard.press(choose);
+    await about.waitFor();
+    assert.equal(await page.getByRole('dialog').count(), 2, `one About box after ${JSON.stringify(choose)}`);
+    await page.keyboard.press('Escape');
+    await about.waitFor({ state: 'detached' });
+  }
+  await page.keyboard.press('F10');
+  await page.keyboard.press('Escape');  // leaves the menu bar; the dialog stays
+  assert.equal(await page.evaluate((key) => document.activeElement === key, keyField), true);
+  assert.equal(await page.getByRole('dialog', { name: 'Blockwright' }).count(), 1);
+  await context.close();
+});
+
 test('every control in Chromium\'s accessibility tree, by its role and name', async () => {
   const { context, page } = await open(browser);
   const cdp = await context.newCDPSession(page);

@@ -114,7 +114,8 @@ var LibraryBlockwrightPage = {
       note.className = 'ended';
       note.setAttribute('role', 'status');
       var said = document.createElement('p');
-      said.textContent = 'Blockwright has ended. Nothing of that run is kept.';
+      // Named as the page is, by the main window's caption.
+      said.textContent = (document.title || 'The program') + ' has ended. Nothing of that run is kept.';
       var again = document.createElement('button');
       again.type = 'button';
       again.textContent = 'Start again';
@@ -123,6 +124,29 @@ var LibraryBlockwrightPage = {
       desktop.appendChild(note);
       again.focus();
     },
+    // The menu bar's keys, as on the desktop: F10 takes the keyboard to the first item,
+    // Left and Right move, Enter or Space chooses, Esc or Tab goes back to where the focus
+    // was. True when the key was the menu bar's.
+    menuKey: function(top, e) {
+      var items = top.menu ? [...top.menu.children] : [];
+      var at = items.indexOf(document.activeElement);
+      if (at < 0) {
+        if (e.key !== 'F10' || !items.length || e.altKey || e.ctrlKey || e.shiftKey) return false;
+        e.preventDefault();
+        items[0].focus();
+        return true;
+      }
+      e.preventDefault();
+      e.stopPropagation();
+      if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
+        items[(at + (e.key === 'ArrowRight' ? 1 : items.length - 1)) % items.length].focus();
+      } else if (e.key === 'Enter' || e.key === ' ') {
+        items[at].click();
+      } else if (e.key === 'Escape' || e.key === 'Tab' || e.key === 'F10') {
+        if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus();
+      }
+      return true;
+    },
     listen: function() {
       if (BwPage.listening) return;
       BwPage.listening = true;
@@ -130,6 +154,7 @@ var LibraryBlockwrightPage = {
       document.addEventListener('keydown', function(e) {
         var top = BwPage.top();
         if (!top || e.isComposing) return;
+        if (BwPage.menuKey(top, e)) return;
         var plain = {Enter: 0, Escape: 1, Tab: 2, F1: 3, F4: 4}[e.key];
         if (plain === undefined) return;
         if (top.kind === 'box') {
