@@ -26,24 +26,12 @@
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/engine.h"
+#include "prepared_key.h"
 
 namespace {
 
-// The three-key example of NIST SP 800-67, Appendix B.
-constexpr const char* kKeyHex = "0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123";
-constexpr const char* kThreeBlocks =
-    "5468652071756663"
-    "6B2062726F776E20"
-    "666F78206A756D70";
-
-struct Prepared {
-  char bits[des::kTriplePreparedText];
-  Prepared() {
-    char keyBits[des::kTripleKeyBitsText];
-    des::HexToBits(kKeyHex, keyBits);
-    des::PrepareTripleKey(keyBits, bits);
-  }
-};
+using bench::kKeyHex;
+using bench::kThreeBlocks;
 
 // One operation measured, run `times` times in a row; Google Benchmark's loop and the
 // paired ratios both run it.
@@ -57,7 +45,7 @@ void Measured(benchmark::State& state, const Operation& operation) {
 // Encrypts one block over and over, each result the next input: through the program's own
 // entry point (the path chosen for this processor), or on one path called directly.
 Operation EncryptBlocks(int keyCount, const des::detail::Engine* engine = nullptr) {
-  return [keyCount, engine, key = std::make_shared<Prepared>(),
+  return [keyCount, engine, key = std::make_shared<bench::PreparedKey>(),
           block = std::make_shared<std::array<char, des::kBlockText>>(
               std::array<char, des::kBlockText>{"5468652071756663"})](std::size_t times) {
     for (std::size_t i = 0; i < times; ++i) {

@@ -1,33 +1,21 @@
 // The engine's block operations in a page, for the browser's figures (bench/web_bench.mjs):
 // one block encrypted over and over, each result the next input, on each path the page
-// has, called directly, with the key of NIST SP 800-67's three-key example prepared once.
+// has, called directly, with the key of NIST SP 800-67's three-key example prepared once
+// (prepared_key.h).
 #include <emscripten.h>
 
 #include <array>
 #include <span>
 
-#include "des/bits.h"
 #include "des/des.h"
 #include "des/engine.h"
-
-namespace {
-
-struct Prepared {
-  char bits[des::kTriplePreparedText];
-  Prepared() {
-    char keyBits[des::kTripleKeyBitsText];
-    des::HexToBits("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123", keyBits);
-    des::PrepareTripleKey(keyBits, bits);
-  }
-};
-
-}  // namespace
+#include "prepared_key.h"
 
 // Encrypts `times` blocks on the path numbered `path` (BuiltEngines' order) with one key
 // (keyCount 1) or three; returns the last block's first digit, so that nothing of the work
 // can be left out.
 extern "C" EMSCRIPTEN_KEEPALIVE int bw_bench_blocks(int path, int keyCount, int times) {
-  static const Prepared key;
+  static const bench::PreparedKey key;
   static std::array<char, des::kBlockText> block{"5468652071756663"};
   const des::detail::Engine& engine = *des::detail::BuiltEngines()[path];
   for (int i = 0; i < times; ++i)

@@ -44,6 +44,17 @@ const Window* FrameAround(const Window& dialog, const Window& c) {
   return found;
 }
 
+CRect RectInFrame(const Window& dialog, const Window& c) {
+  CRect r = c.rect;
+  if (const Window* box = FrameAround(dialog, c)) {
+    r.left -= box->rect.left;
+    r.right -= box->rect.left;
+    r.top -= box->rect.top;
+    r.bottom -= box->rect.top;
+  }
+  return r;
+}
+
 const Window* LabelBefore(const Window& dialog, const Window& c) {
   const Window* found = nullptr;
   for (const Window* label : dialog.children) {

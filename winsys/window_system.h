@@ -263,6 +263,10 @@ std::string AccessibleName(const Window& dialog, const Window& control);
 // The smallest group box of the dialog that frames the control, if any.
 const Window* FrameAround(const Window& dialog, const Window& control);
 
+// The control's rectangle from the top left of that group box (of the client area where
+// none frames it): where a toolkit that nests a box's controls inside it places them.
+CRect RectInFrame(const Window& dialog, const Window& control);
+
 // The window system of this process; installed by main or by a test before any window.
 WindowSystem& AfxWindowSystem();
 

@@ -1,18 +1,12 @@
-# The page (make web): the program as one script with its WebAssembly inside, the page that
-# loads it, its look, the icons and a short README.txt, all in the build tree's top folder
-# as a person opens them (index.html), and the zip of them, blockwright-VERSION-web.zip.
-#
-# One script with the WebAssembly inside (SINGLE_FILE): a fetch of a .wasm file would be a
-# connection, which the page's policy refuses; the module is compiled from the script's own
-# bytes under 'wasm-unsafe-eval'. No eval of the script's own (DYNAMIC_EXECUTION=0), and the
-# page alone as its environment.
+# The page (make web): the program as one script with its WebAssembly inside
+# (blockwright_page_program), the page that loads it, its look, the icons and a short
+# README.txt, all in the build tree's top folder as a person opens them (index.html), and
+# the zip of them, blockwright-VERSION-web.zip.
 set(web_out ${PROJECT_BINARY_DIR})
 add_executable(blockwright web_main.cc)
 target_link_libraries(blockwright PRIVATE app winsys_web)
-set_target_properties(blockwright PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_out})
-target_link_options(blockwright PRIVATE "SHELL:-s SINGLE_FILE=1" "SHELL:-s DYNAMIC_EXECUTION=0"
-                    "SHELL:-s ENVIRONMENT=web" "SHELL:-s WASM_ASYNC_COMPILATION=0" "SHELL:-s ALLOW_MEMORY_GROWTH=1"
-                    "SHELL:-s EXPORTED_FUNCTIONS=['_main','_bw_dialog_key']")
+blockwright_page_program(blockwright)
+set_target_properties(blockwright PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_out})
 
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/index.html.in ${web_out}/index.html @ONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/web/README.txt.in ${web_out}/README.txt @ONLY)

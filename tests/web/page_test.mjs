@@ -280,8 +280,21 @@ test('nothing leaves the page: its own files alone, from a file offline and from
       assert.equal(tries.fetch, 'refused', url);
       assert.equal(tries.socket, 'refused', url);
       assert.equal(tries.image, 'refused', url);
-      assert.equal(await page.evaluate(() => [localStorage.length, document.cookie]).catch(() => [0, '']).then(
-        ([stored, cookies]) => stored === 0 && cookies === ''), true);
+      // A key typed and calculated with: nothing of it, nor anything else, kept by the
+      // browser for the page (cookies, local storage, IndexedDB), as the page sees it and as
+      // the browser reports it (for a server's origin: it lists no file's).
+      await field(page, 'Key').click();
+      await page.keyboard.type(K1);
+      await button(page, 'Caclulate').click();
+      await openBox(page);  // no Data: its box
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await page.evaluate(() => [localStorage.length, document.cookie]), [0, ''], url);
+      const kept = await context.storageState({ indexedDB: true });
+      assert.deepEqual(kept.cookies, [], url);
+      for (const origin of kept.origins) {
+        assert.deepEqual(origin.localStorage, [], `${url}: ${origin.origin}`);
+        assert.deepEqual(origin.indexedDB ?? [], [], `${url}: ${origin.origin}`);
+      }
       assert.ok(seen.console.some((line) => line.includes('Content Security Policy')), url);
       await context.close();
     }

@@ -14,10 +14,9 @@ set(web_tests ${PROJECT_BINARY_DIR}/tests)
 function(blockwright_web_test name)
   add_executable(${name} ${ARGN} web/test_main.cc)
   target_link_libraries(${name} PRIVATE GTest::gtest)
-  set_target_properties(${name} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${web_tests})
-  target_link_options(${name} PRIVATE "SHELL:-s ENVIRONMENT=web" "SHELL:-s EXIT_RUNTIME=1"
-                      "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s SINGLE_FILE=1"
-                      "SHELL:-s WASM_ASYNC_COMPILATION=0")
+  blockwright_page_program(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_tests})
+  target_link_options(${name} PRIVATE "SHELL:-s EXIT_RUNTIME=1")  # the runner waits for the end
   set(BLOCKWRIGHT_TEST_PROGRAM ${name})
   configure_file(web/program.html.in ${web_tests}/${name}.html @ONLY)
 endfunction()
@@ -27,8 +26,7 @@ endfunction()
 foreach(test dialog_test random_use_test picture_test)
   blockwright_web_test(${test} ${test}.cc screen.cc web_screen.cc)
   target_link_libraries(${test} PRIVATE app winsys_headless winsys_web)
-  target_link_options(${test} PRIVATE "SHELL:-s FORCE_FILESYSTEM=1"
-                      "SHELL:-s EXPORTED_FUNCTIONS=['_main','_bw_dialog_key']")
+  target_link_options(${test} PRIVATE "SHELL:-s FORCE_FILESYSTEM=1")  # the pictures' files
 endforeach()
 target_compile_definitions(picture_test PRIVATE BLOCKWRIGHT_PICTURE_DIR="/pictures/web")
 

@@ -128,13 +128,7 @@ void NameControls(const Window& dialog) {
 // A control where its record puts it: a control in a group box is that box's child widget,
 // placed within it.
 void PlaceControl(const Window& dialog, const Window& w) {
-  CRect r = w.rect;
-  if (const Window* box = FrameAround(dialog, w)) {
-    r.left -= box->rect.left;
-    r.right -= box->rect.left;
-    r.top -= box->rect.top;
-    r.bottom -= box->rect.top;
-  }
+  const CRect r = RectInFrame(dialog, w);
   static_cast<QWidget*>(w.native)->setGeometry(r.left, r.top, r.Width(), r.Height());
 }
 

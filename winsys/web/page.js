@@ -62,6 +62,12 @@ var LibraryBlockwrightPage = {
       el.appendChild(document.createTextNode(run));
       return letter;
     },
+    // A text's measures in a CSS font (a C string), from a canvas of the page's own.
+    measured: function(font, text) {
+      if (!BwPage.measure) BwPage.measure = document.createElement('canvas').getContext('2d');
+      BwPage.measure.font = UTF8ToString(font);
+      return BwPage.measure.measureText(text);
+    },
     colour: function(c) {
       return 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')';
     },
@@ -192,16 +198,12 @@ var LibraryBlockwrightPage = {
   },
 
   bw_text_width: function(font, text) {
-    if (!BwPage.measure) BwPage.measure = document.createElement('canvas').getContext('2d');
-    BwPage.measure.font = UTF8ToString(font);
     // Whole pixels, up: the page draws the text at fractions of one, and a label exactly
     // as wide as the rounded width would wrap its last word.
-    return Math.ceil(BwPage.measure.measureText(UTF8ToString(text)).width);
+    return Math.ceil(BwPage.measured(font, UTF8ToString(text)).width);
   },
   bw_font_height: function(font) {
-    if (!BwPage.measure) BwPage.measure = document.createElement('canvas').getContext('2d');
-    BwPage.measure.font = UTF8ToString(font);
-    var m = BwPage.measure.measureText('Xg');
+    var m = BwPage.measured(font, 'Xg');
     return Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
   },
   bw_work_area: function(rect) {

@@ -93,17 +93,6 @@ std::string_view FirstCharacters(std::string_view text, int characters) {
   return text.substr(0, at);
 }
 
-// A rectangle in the client area made relative to the group box that frames it.
-CRect InFrame(CRect r, const Window* frame) {
-  if (frame) {
-    r.left -= frame->rect.left;
-    r.right -= frame->rect.left;
-    r.top -= frame->rect.top;
-    r.bottom -= frame->rect.top;
-  }
-  return r;
-}
-
 void Capitals(std::string& text) {
   for (char& c : text) c = Capital(c);
 }
@@ -193,7 +182,7 @@ bool WebBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
 void WebBackend::CreateControl(const Window& dialog, Window& w, int group) {
   const ControlTemplate& c = w.control;
   const Window* frame = FrameAround(dialog, w);
-  const CRect r = InFrame(w.rect, frame);
+  const CRect r = RectInFrame(dialog, w);
   const int rect[4] = {r.left, r.top, r.Width(), r.Height()};
   // An icon's text is its pictures' name.
   std::string text = w.text;
@@ -253,8 +242,7 @@ void WebBackend::Show(Window& w, Aspect aspect) {
     case Aspect::kColours:
       return ShowColours(w);
     case Aspect::kPlace: {
-      const CRect r =
-          InFrame(w.rect, w.isDialog || !w.parent ? nullptr : FrameAround(*w.parent, w));
+      const CRect r = w.isDialog || !w.parent ? w.rect : RectInFrame(*w.parent, w);
       const int rect[4] = {r.left, r.top, r.Width(), r.Height()};
       return bw_place(number, rect);
     }
