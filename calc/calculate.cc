@@ -81,7 +81,7 @@ class EngineCipher final : public BlockCipher {
 // The blocks of a checked Data text, one after another through `cipher`, ECB or CBC from
 // `iv` (16 digits, or empty for none); false as soon as the engine refuses one.
 bool RunBlocks(BlockCipher& cipher, std::string_view data, int action, int keyLength, bool cbc,
-               std::string_view iv, const char* preparedKey, std::string& result) {
+               std::string_view iv, const char* preparedKey, des::Secret& result) {
   const int keyCount = KeyCountOf(keyLength);
   char current[des::kBlockText], chaining[des::kBlockText], output[des::kBlockText];
   if (!iv.empty()) std::memcpy(chaining, iv.data(), kGroup);
@@ -111,7 +111,7 @@ CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int metho
   CalcOutcome outcome;
   auto stop = [&outcome](CalcMessage message) {
     outcome.messages.push_back(std::move(message));
-    return outcome;
+    return std::move(outcome);
   };
   if (!IsWholeGroups(key) || key.size() > kMaxKeyDigits) return stop(Warning(kBadKeyText));
   if (keyLength < kSingle || keyLength > kTriple) return stop(Error(kBadKeyLengthText));
@@ -137,7 +137,7 @@ CalcOutcome CalculateThrough(BlockCipher& cipher, std::string_view data, std::st
     outcome.messages.push_back(std::move(message));
     outcome.bCompleted = false;
     outcome.strResult.clear();
-    return outcome;
+    return std::move(outcome);
   };
   if (!outcome.bCompleted) return outcome;
   if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));

@@ -13,6 +13,7 @@
 
 #include "calc/key_material.h"
 #include "calc/selections.h"
+#include "des/secret.h"
 
 namespace calc {
 
@@ -51,7 +52,9 @@ inline bool IsEngineRefusal(std::string_view text) { return text == kEngineRefus
 struct CalcOutcome {
   std::vector<CalcMessage> messages;  // in the order in which they are shown
   bool bCompleted = false;
-  std::string strResult;  // upper-case hex, as long as the Data text; empty unless completed
+  // Upper-case hex, as long as the Data text; empty unless completed. A secret, since what
+  // the cipher gives may be one (a key decrypted, a derived key, a clear PIN block).
+  des::Secret strResult;
 };
 
 // Runs the command. The key material of a command that gets past the Data and Key checks

@@ -18,11 +18,13 @@ bool FitValueKey(std::string_view key) { return key.size() == 2 * kBlock && IsHe
 
 // The natural PIN's digits for a checked key, validation data and table; empty should the
 // engine refuse.
-std::string Natural(std::string_view key, std::string_view validation, std::string_view table,
+// The natural PIN: a secret, as the PIN made of it is.
+des::Secret Natural(std::string_view key, std::string_view validation, std::string_view table,
                     std::size_t length) {
-  const std::string block = Ciphered(validation, key, *KeyLengthFor(key.size()));
+  const des::Secret block = Ciphered(validation, key, *KeyLengthFor(key.size()));
   if (block.size() != kBlock) return {};
-  std::string natural;
+  des::Secret natural;
+  natural.reserve(length);
   for (std::size_t i = 0; i < length; ++i)
     natural += table[static_cast<std::size_t>(des::DigitValue(block[i]))];
   return natural;
@@ -42,18 +44,18 @@ bool FitPin(std::string_view pin) {
 }
 
 // Digit by digit, a + sign * b modulo 10.
-std::string DigitSum(std::string_view a, std::string_view b, int sign) {
-  std::string sum(a.size(), '0');
+des::Secret DigitSum(std::string_view a, std::string_view b, int sign) {
+  des::Secret sum(a.size(), '0');
   for (std::size_t i = 0; i < a.size(); ++i)
     sum[i] = static_cast<char>('0' + ((a[i] - '0') + sign * (b[i] - '0') + 10) % 10);
   return sum;
 }
 
 // `natural` combined with `digits` of the same length, or the engine's refusal.
-CalcOutcome Combined(const std::string& natural, std::string_view digits, int sign) {
+CalcOutcome Combined(const des::Secret& natural, std::string_view digits, int sign) {
   if (natural.size() != digits.size()) return Refused(kEngineRefusedText);
   return Completed(
-      DigitSum(sign > 0 ? natural : std::string(digits), sign > 0 ? digits : natural, sign));
+      DigitSum(sign > 0 ? natural.view() : digits, sign > 0 ? digits : natural.view(), sign));
 }
 
 }  // namespace
@@ -67,9 +69,9 @@ CalcOutcome CardVerificationValue(std::string_view key, std::string_view pan,
   if (serviceCode.size() != 3 || !IsDecimal(serviceCode)) return Refused(kBadServiceCodeText);
   std::string data = std::string(pan) + std::string(expiry) + std::string(serviceCode);
   data.resize(2 * kBlock, '0');
-  const std::string first = Ciphered(data.substr(0, kBlock), key.substr(0, kBlock), kSingle);
-  const std::string chained = des::XorHex(first, data.substr(kBlock)).value_or("");
-  const std::string block = Ciphered(chained, key, kDouble);
+  const des::Secret first = Ciphered(data.substr(0, kBlock), key.substr(0, kBlock), kSingle);
+  const des::Secret chained = XorSecret(first, data.substr(kBlock));
+  const des::Secret block = Ciphered(chained, key, kDouble);
   if (block.size() != kBlock) return Refused(kEngineRefusedText);
   return Completed(Decimalised(block, 3));
 }
@@ -81,9 +83,9 @@ CalcOutcome PinVerificationValue(std::string_view key, std::string_view pan, std
     return Refused(kBadCardPanText);
   if (pvki.size() != 1 || !IsDecimal(pvki)) return Refused(kBadPvkiText);
   if (!FitPin(pin)) return Refused(kBadPinText);
-  const std::string parameter = std::string(pan.substr(pan.size() - 12, 11)) + std::string(pvki) +
-                                std::string(pin.substr(0, 4));
-  const std::string block = Ciphered(parameter, key, kDouble);
+  des::Secret parameter(pan.substr(pan.size() - 12, 11));  // with the PIN's first digits
+  parameter.append(pvki).append(pin.substr(0, 4));
+  const des::Secret block = Ciphered(parameter, key, kDouble);
   if (block.size() != kBlock) return Refused(kEngineRefusedText);
   return Completed(Decimalised(block, 4));
 }
@@ -99,7 +101,7 @@ CalcOutcome NaturalPin(std::string_view key, std::string_view validation, std::s
   if (const std::string_view fault = Ibm3624Fault(key, validation, table); !fault.empty())
     return Refused(fault);
   if (length < kMinPinDigits || length > kMaxPinDigits) return Refused(kBadPinText);
-  std::string natural = Natural(key, validation, table, length);
+  des::Secret natural = Natural(key, validation, table, length);
   if (natural.empty()) return Refused(kEngineRefusedText);
   return Completed(std::move(natural));
 }

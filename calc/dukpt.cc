@@ -26,27 +26,35 @@ constexpr std::string_view kDataRequestMask = "0000000000FF00000000000000FF0000"
 constexpr std::string_view kDataResponseMask = "000000FF00000000000000FF00000000";
 
 // Of equal lengths, as every caller's are; empty otherwise, which the end refuses.
-std::string Xor(std::string_view a, std::string_view b) { return des::XorHex(a, b).value_or(""); }
+des::Secret Xor(std::string_view a, std::string_view b) { return XorSecret(a, b); }
 
 // One block under a single or double-length key; the inputs are checked hex.
-std::string Encrypt(std::string_view key, std::string_view block) {
+des::Secret Encrypt(std::string_view key, std::string_view block) {
   return Ciphered(block, key, key.size() == kBlock ? kSingle : kDouble);
+}
+
+des::Secret Joined(const des::Secret& left, const des::Secret& right) {
+  des::Secret joined;
+  joined.reserve(left.size() + right.size());
+  joined.append(left).append(right);
+  return joined;
 }
 
 // The non-reversible key generation process: the next key from `key` (32 digits) and the
 // KSN register (the KSN's rightmost 64 bits, the counter up to the bit being set).
-std::string NextKey(const std::string& key, const std::string& ksnRegister) {
-  const std::string_view left = std::string_view(key).substr(0, kBlock);
-  const std::string_view right = std::string_view(key).substr(kBlock);
-  const std::string newRight = Xor(Encrypt(left, Xor(right, ksnRegister)), right);
-  const std::string maskedLeft = Xor(left, kHalfMask), maskedRight = Xor(right, kHalfMask);
-  const std::string newLeft = Xor(Encrypt(maskedLeft, Xor(maskedRight, ksnRegister)), maskedRight);
-  return newLeft + newRight;
+des::Secret NextKey(std::string_view key, std::string_view ksnRegister) {
+  const std::string_view left = key.substr(0, kBlock);
+  const std::string_view right = key.substr(kBlock);
+  const des::Secret newRight = Xor(Encrypt(left, Xor(right, ksnRegister)), right);
+  const des::Secret maskedLeft = Xor(left, kHalfMask), maskedRight = Xor(right, kHalfMask);
+  const des::Secret newLeft = Xor(Encrypt(maskedLeft, Xor(maskedRight, ksnRegister)), maskedRight);
+  return Joined(newLeft, newRight);
 }
 
 // The data keys are one step more: each half of the variant encrypted under the variant.
-std::string DataKey(const std::string& variant) {
-  return Encrypt(variant, variant.substr(0, kBlock)) + Encrypt(variant, variant.substr(kBlock));
+des::Secret DataKey(const des::Secret& variant) {
+  return Joined(Encrypt(variant, variant.view().substr(0, kBlock)),
+                Encrypt(variant, variant.view().substr(kBlock)));
 }
 
 }  // namespace
@@ -60,13 +68,13 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
   if (std::popcount(counter) > kMaxCounterOnes) return Refused(kCounterOnesText);
   if (counter == 0 && use != DukptUse::kInitial) return Refused(kZeroCounterText);
 
-  std::string current(key);
+  des::Secret current(key);
   if (!fromInitial) {
     // The KSN with its counter cleared, and of that the leftmost 64 bits.
     const std::string cleared =
         std::string(ksn.substr(0, kKsnDigits - kBlock)) + des::BlockHex(low & ~kCounterMask);
     const std::string_view left8 = std::string_view(cleared).substr(0, kBlock);
-    current = Encrypt(key, left8) + Encrypt(Xor(key, kKeyMask), left8);
+    current = Joined(Encrypt(key, left8), Encrypt(Xor(key, kKeyMask), left8));
   }
   if (use != DukptUse::kInitial) {
     // One step for each one-bit of the counter, from the highest: the register gains the

@@ -21,20 +21,21 @@ bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHexText
 
 // A result, or the engine's refusal where it gave none (every result here has 8 digits or
 // more).
-CalcOutcome Done(std::string result) {
+CalcOutcome Done(des::Secret result) {
   if (result.size() < 8) return Refused(kEngineRefusedText);
   return Completed(std::move(result));
 }
 
 // One checked block under a double-length key.
-std::string Encrypt(std::string_view key, std::string_view block) {
+des::Secret Encrypt(std::string_view key, std::string_view block) {
   return Ciphered(block, key, kDouble);
 }
 
 // A key of two blocks encrypted from `left` and `right`, its parity made odd.
-std::string KeyOf(std::string_view key, std::string_view left, std::string_view right) {
-  const std::string made = Encrypt(key, left) + Encrypt(key, right);
-  return made.size() == 2 * kBlock ? WithOddParity(made) : std::string();
+des::Secret KeyOf(std::string_view key, std::string_view left, std::string_view right) {
+  des::Secret made = Encrypt(key, left);
+  made.append(Encrypt(key, right));
+  return made.size() == 2 * kBlock ? WithOddParity(made) : des::Secret();
 }
 
 // SHA-1 (FIPS 180-4) of bytes, as 40 hex digits: option B's only other primitive.

@@ -33,22 +33,22 @@ std::string HexOfText(std::string_view text) {
 // The key-length selection of a checked double- or triple-length key.
 int LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
 
-std::string Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
+des::Secret Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
   return Ciphered(data, key, LengthOf(key), action, kCbc, iv);
 }
 
 // Version A and C: the KBPK xor a byte repeated.
-std::string Variant(std::string_view kbpk, std::string_view byte) {
+des::Secret Variant(std::string_view kbpk, std::string_view byte) {
   std::string mask;
   while (mask.size() < kbpk.size()) mask += byte;
-  return des::XorHex(kbpk, mask).value_or("");
+  return XorSecret(kbpk, mask);
 }
 
 // Version B: the encryption (0000) or MAC (0001) key of NIST SP 800-108's counter mode on
 // TDES-CMAC, one block for each 64 bits of the KBPK.
-std::string Derived(std::string_view kbpk, std::string_view usage) {
+des::Secret Derived(std::string_view kbpk, std::string_view usage) {
   const bool three = kbpk.size() == 3 * kBlock;
-  std::string key;
+  des::Secret key;
   for (int counter = 1; counter <= (three ? 3 : 2); ++counter) {
     char input[17];
     std::snprintf(input, sizeof input, "%02X%s00%s%s", counter, std::string(usage).c_str(),
@@ -59,10 +59,21 @@ std::string Derived(std::string_view kbpk, std::string_view usage) {
 }
 
 // The key data: its length in bits (4 digits), the key, the fill.
-std::string KeyData(std::string_view key, std::string_view fill) {
+des::Secret KeyData(std::string_view key, std::string_view fill) {
   char bits[5];
   std::snprintf(bits, sizeof bits, "%04zX", key.size() * 4);
-  return bits + std::string(key) + std::string(fill);
+  des::Secret data;
+  data.reserve(4 + key.size() + fill.size());
+  data.append(bits).append(key).append(fill);
+  return data;
+}
+
+// The MAC's input: the header's characters as hex, then the data (in version B the key
+// data itself).
+des::Secret MacInput(std::string_view header, std::string_view data) {
+  des::Secret input(HexOfText(header));
+  input.append(data);
+  return input;
 }
 
 std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
@@ -106,27 +117,29 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
   if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(kBadWrappedKeyText);
   if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(kBadFillText12);
   if (header.size() < kKeyBlockHeader) return Refused(kBlockHeaderText);
-  const std::string data = KeyData(key, fill);
+  const des::Secret data = KeyData(key, fill);
   const std::size_t total = header.size() + data.size() + MacDigits(header[0]);
   char length[5];
   std::snprintf(length, sizeof length, "%04zu", total);
   header.replace(1, 4, length);
   if (const std::string_view fault = KeyBlockHeaderFault(header, total); !fault.empty())
     return Refused(fault);
-  std::string encrypted, mac;
+  des::Secret encrypted, mac;
   if (header[0] == 'B') {
-    const std::string macKey = Derived(kbpk, "0001");
-    mac = Cmac(HexOfText(header) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult;
+    const des::Secret macKey = Derived(kbpk, "0001");
+    mac =
+        std::move(Cmac(MacInput(header, data), macKey, LengthOf(macKey), kMaxMacDigits).strResult);
     encrypted = Chain(data, Derived(kbpk, "0000"), kEncrypt, mac);
   } else {
     encrypted = Chain(data, Variant(kbpk, "45"), kEncrypt, HexOfText(header.substr(0, 8)));
-    const std::string macKey = Variant(kbpk, "4D");
-    mac = Mac(HexOfText(header) + encrypted, macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
-              .strResult;
+    const des::Secret macKey = Variant(kbpk, "4D");
+    mac =
+        std::move(Mac(MacInput(header, encrypted), macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
+                      .strResult);
   }
   if (encrypted.size() != data.size() || mac.size() != MacDigits(header[0]))
     return Refused(kEngineRefusedText);
-  return Completed(header + encrypted + mac);
+  return Completed(header + std::string(encrypted.view()) + std::string(mac.view()));
 }
 
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
@@ -158,24 +171,22 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   const std::string_view mac = block.substr(block.size() - macDigits);
   if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(mac))
     return Refused(kBlockLengthText);
-  std::string data;
+  des::Secret data;
   bool macFits;
   if (block[0] == 'B') {
     data = Chain(encrypted, Derived(kbpk, "0000"), kDecrypt, mac);
-    const std::string macKey = Derived(kbpk, "0001");
-    macFits =
-        Cmac(HexOfText(head) + data, macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
+    const des::Secret macKey = Derived(kbpk, "0001");
+    macFits = Cmac(MacInput(head, data), macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
   } else {
-    const std::string macKey = Variant(kbpk, "4D");
-    macFits = Mac(HexOfText(head) + std::string(encrypted), macKey, LengthOf(macKey),
-                  kMacAlgorithmCbc, 1, 8)
+    const des::Secret macKey = Variant(kbpk, "4D");
+    macFits = Mac(MacInput(head, encrypted), macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
                   .strResult == mac;
     if (macFits)
       data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
   }
   if (!macFits) return Refused(kBlockMacText);
-  const std::size_t bits =
-      static_cast<std::size_t>(des::BlockValue("000000000000" + data.substr(0, 4)));
+  const std::size_t bits = static_cast<std::size_t>(
+      des::BlockValue("000000000000" + std::string(data.view().substr(0, 4))));
   const std::size_t digits = bits / 4;
   if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
       4 + digits > data.size())

@@ -4,6 +4,7 @@
 #include <bit>
 #include <span>
 
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -52,8 +53,9 @@ std::vector<std::size_t> EvenParityBytes(std::string_view key) {
   return even;
 }
 
-std::string WithOddParity(std::string_view key) {
-  std::string fixed;
+des::Secret WithOddParity(std::string_view key) {
+  des::Secret fixed;
+  fixed.reserve(key.size());
   for (std::size_t at = 0; at + 1 < key.size(); at += 2) {
     const unsigned high7 = ByteAt(key, at) & 0xFEu;
     const unsigned byte = high7 | (std::popcount(high7) % 2 == 0 ? 1u : 0u);
@@ -86,7 +88,7 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
   if (!IsWholeKey(key)) return found;
   const std::size_t count =
       std::min<std::size_t>(key.size() / kBlock, static_cast<std::size_t>(KeyCountOf(keyLength)));
-  std::vector<std::string> keys;  // each DES key, its parity bits set: compared as DES uses it
+  des::SecretList keys;  // each DES key, its parity bits set: compared as DES uses it
   for (std::size_t k = 0; k < count; ++k)
     keys.push_back(WithOddParity(key.substr(k * kBlock, kBlock)));
   for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -95,25 +97,24 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
     if (Among(keys[k], kWeakKeys)) found.push_back(name + " is a weak DES key (FIPS 74)");
     if (Among(keys[k], kSemiWeakKeys)) found.push_back(name + " is a semi-weak DES key (FIPS 74)");
   }
-  if (keys.size() >= 2 && keys[0] == keys[1])
+  if (keys.size() >= 2 && keys[0] == keys[1].view())
     found.push_back("K1 and K2 are equal: the key works as single DES");
-  if (keys.size() == 3 && keys[1] == keys[2])
+  if (keys.size() == 3 && keys[1] == keys[2].view())
     found.push_back("K2 and K3 are equal: the key works as single DES");
   return found;
 }
 
-std::vector<std::string> ComponentFaults(const std::vector<std::string>& components,
-                                         std::string_view key) {
+std::vector<std::string> ComponentFaults(const des::SecretList& components, std::string_view key) {
   std::vector<std::string> faults;
-  const std::string oddKey = WithOddParity(key);
+  const des::Secret oddKey = WithOddParity(key);
   for (std::size_t i = 0; i < components.size(); ++i) {
-    const std::string odd = WithOddParity(components[i]);
+    const des::Secret odd = WithOddParity(components[i]);
     for (std::size_t j = i + 1; j < components.size(); ++j) {
       if (odd == WithOddParity(components[j]))
         faults.push_back("components " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                          " are equal");
     }
-    if (odd == oddKey)
+    if (odd == oddKey.view())
       faults.push_back("component " + std::to_string(i + 1) +
                        " is the key: the other components make zero");
   }
@@ -122,7 +123,7 @@ std::vector<std::string> ComponentFaults(const std::vector<std::string>& compone
   return faults;
 }
 
-std::string ComponentShapeFault(const std::vector<std::string>& components) {
+std::string ComponentShapeFault(const des::SecretList& components) {
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string name = "component " + std::to_string(i + 1);
     if (!IsWholeKey(components[i])) return name + " is not 16, 32 or 48 hex digits";
@@ -133,10 +134,10 @@ std::string ComponentShapeFault(const std::vector<std::string>& components) {
   return {};
 }
 
-std::optional<std::string> CombineComponents(const std::vector<std::string>& components) {
+std::optional<des::Secret> CombineComponents(const des::SecretList& components) {
   if (components.size() < 2 || !ComponentShapeFault(components).empty()) return std::nullopt;
-  std::string key = components.front();
-  for (std::size_t i = 1; i < components.size(); ++i) key = *des::XorHex(key, components[i]);
+  des::Secret key = components.front().Copy();
+  for (std::size_t i = 1; i < components.size(); ++i) key = XorSecret(key, components[i]);
   return key;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/calculate.h"
+#include "des/secret.h"
 
 namespace calc {
 
@@ -35,7 +36,7 @@ bool IsWholeKey(std::string_view key);
 std::vector<std::size_t> EvenParityBytes(std::string_view key);
 
 // A whole key with the lowest bit of each byte set so that every byte has odd parity.
-std::string WithOddParity(std::string_view key);
+des::Secret WithOddParity(std::string_view key);
 
 // What makes a whole key unfit for use though the cipher takes it, as a key ceremony checks
 // it, for the key as `keyLength` uses it (Single: K1; Double: K1 K2; Triple: K1 K2 K3, as
@@ -49,16 +50,15 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength);
 // two components alike (the parity bits aside), a component that is the key itself (the
 // others make zero), and a key that KeyWeaknesses calls weak, each as a warning that names
 // the case, never a key. `key` is CombineComponents' result of `components`.
-std::vector<std::string> ComponentFaults(const std::vector<std::string>& components,
-                                         std::string_view key);
+std::vector<std::string> ComponentFaults(const des::SecretList& components, std::string_view key);
 
 // Why components cannot be combined at all, naming the first that cannot ("component 2 is
 // not 16, 32 or 48 hex digits", or has another length than component 1); empty when each
 // is a whole key of component 1's length.
-std::string ComponentShapeFault(const std::vector<std::string>& components);
+std::string ComponentShapeFault(const des::SecretList& components);
 
 // The XOR of key components of equal length, digit by digit: the key they make. None when
 // there are fewer than two, or ComponentShapeFault finds one.
-std::optional<std::string> CombineComponents(const std::vector<std::string>& components);
+std::optional<des::Secret> CombineComponents(const des::SecretList& components);
 
 }  // namespace calc

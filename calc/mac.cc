@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -13,9 +14,14 @@ namespace {
 constexpr std::size_t kBlock = des::kBlockDigits;
 
 // `data` with zeros to a whole number of blocks.
-std::string WithZeros(std::string data) {
-  data.append((kBlock - data.size() % kBlock) % kBlock, '0');
-  return data;
+// The data and what follows it, then zeros to a whole number of blocks.
+des::Secret WithZeros(std::string_view data, std::string_view after = {}) {
+  des::Secret padded;
+  const std::size_t size = data.size() + after.size();
+  padded.reserve(size + kBlock);
+  padded.append(data).append(after);
+  padded.resize(size + (kBlock - size % kBlock) % kBlock, '0');
+  return padded;
 }
 
 std::string LengthBlock(std::size_t digits) {
@@ -33,25 +39,25 @@ std::uint64_t Doubled(std::uint64_t value) {
 // given, as Calculate does; then the chain under K1 up to the last block, which is chained
 // and encrypted with the triple algorithm: e(K3, d(K2, e(K1, x))) is X9.19's output
 // transformation.
-CalcOutcome RetailMac(const std::string& padded, std::string_view key, int keyLength,
+CalcOutcome RetailMac(std::string_view padded, std::string_view key, int keyLength,
                       std::size_t shown, std::string_view iv) {
   KeyBuffers material;
   CalcOutcome outcome = PrepareCalculationKey(key, keyLength, kCbc, material.View(), iv);
   if (!outcome.bCompleted) return outcome;
   const std::string_view expanded(material.keyHex, 3 * kBlock);
-  std::string input = padded.substr(padded.size() - kBlock);
-  std::string chaining(iv);
+  des::Secret input(padded.substr(padded.size() - kBlock));
+  des::Secret chaining(iv);
   if (padded.size() > kBlock) {
     KeyBuffers single;
-    const CalcOutcome chain =
+    CalcOutcome chain =
         Calculate(padded.substr(0, padded.size() - kBlock), expanded.substr(0, kBlock), kEncrypt,
                   kSingle, kCbc, single.View(), iv);
     if (!chain.bCompleted) return chain;
     chaining = chain.strResult.substr(chain.strResult.size() - kBlock);
   }
-  if (!chaining.empty()) input = *des::XorHex(input, chaining);
+  if (!chaining.empty()) input = XorSecret(input, chaining);
   KeyBuffers triple;
-  const CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
+  CalcOutcome output = Calculate(input, expanded, kEncrypt, kTriple, kEcb, triple.View());
   if (!output.bCompleted) return output;
   outcome.strResult = output.strResult.substr(0, shown);
   return outcome;
@@ -68,28 +74,30 @@ CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std
   const std::uint64_t k1 = Doubled(des::BlockValue(outcome.strResult)), k2 = Doubled(k1);
   // A whole last block xor K1; a part, or none, padded with 80 and zeros, xor K2.
   const bool whole = !data.empty() && data.size() % kBlock == 0;
-  std::string message = whole ? std::string(data) : WithZeros(std::string(data) + "80");
+  des::Secret message = whole ? des::Secret(data) : WithZeros(data, "80");
   const std::size_t last = message.size() - kBlock;
-  const std::uint64_t tail =
-      des::BlockValue(std::string_view(message).substr(last)) ^ (whole ? k1 : k2);
-  message.replace(last, kBlock, des::BlockHex(tail));
+  const std::uint64_t tail = des::BlockValue(message.view().substr(last)) ^ (whole ? k1 : k2);
+  message.resize(last);
+  message.append(des::BlockHex(tail));
   KeyBuffers chainMaterial;
-  const CalcOutcome chain =
-      Calculate(message, key, kEncrypt, keyLength, kCbc, chainMaterial.View());
+  CalcOutcome chain = Calculate(message, key, kEncrypt, keyLength, kCbc, chainMaterial.View());
   if (!chain.bCompleted) return chain;
   outcome.strResult = chain.strResult.substr(chain.strResult.size() - kBlock,
                                              std::clamp(digits, kMinMacDigits, kMaxMacDigits));
   return outcome;
 }
 
-std::string PadForMac(std::string_view data, int padding) {
+des::Secret PadForMac(std::string_view data, int padding) {
   switch (padding) {
     case 1:
-      return data.empty() ? std::string(kBlock, '0') : WithZeros(std::string(data));
+      return data.empty() ? des::Secret(kBlock, '0') : WithZeros(data);
     case 2:
-      return WithZeros(std::string(data) + "80");
-    case 3:
-      return LengthBlock(data.size()) + WithZeros(std::string(data));
+      return WithZeros(data, "80");
+    case 3: {
+      des::Secret padded(LengthBlock(data.size()));
+      padded.append(WithZeros(data));
+      return padded;
+    }
     default:
       return {};
   }
@@ -100,7 +108,7 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
   CalcOutcome outcome;
   const auto stop = [&outcome](std::string_view text, MessageIcon icon) {
     outcome.messages.push_back({std::string(text), icon});
-    return outcome;
+    return std::move(outcome);
   };
   if (data.size() % 2 != 0 || des::HexPrefixLength(data) != data.size())
     return stop(kBadMacDataText, MessageIcon::kWarning);
@@ -109,7 +117,7 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
     return stop(kBadMacAlgorithmText, MessageIcon::kError);
   if (algorithm == kMacAlgorithmCmac) return Cmac(data, key, keyLength, digits);
   if (padding < 1 || padding > 3) return stop(kBadPaddingText, MessageIcon::kError);
-  const std::string padded = PadForMac(data, padding);
+  const des::Secret padded = PadForMac(data, padding);
   const std::size_t shown = std::clamp(digits, kMinMacDigits, kMaxMacDigits);
   if (algorithm == kMacAlgorithmCbc || keyLength == kSingle) {
     KeyBuffers material;

@@ -29,7 +29,7 @@ inline constexpr std::string_view kBadPaddingText = "Undefinite padding method s
 // of zeros for empty data), 2 (an 80 byte, then zeros) or 3 (a block holding the data's
 // length in bits, then the data with zeros); none for another method. `data` is checked
 // hex of whole bytes.
-std::string PadForMac(std::string_view data, int padding);
+des::Secret PadForMac(std::string_view data, int padding);
 
 // The MAC of `data` (hex digits, an even number of them, possibly none) under `key`, used
 // as Calculate uses it under `keyLength` (Single K1, Double K1 K2 K1, Triple K1 K2 K3):

@@ -21,11 +21,21 @@ inline CalcOutcome Refused(std::string_view text, MessageIcon icon = MessageIcon
   return outcome;
 }
 
-inline CalcOutcome Completed(std::string result) {
+inline CalcOutcome Completed(des::Secret result) {
   CalcOutcome outcome;
   outcome.bCompleted = true;
   outcome.strResult = std::move(result);
   return outcome;
+}
+
+inline CalcOutcome Completed(std::string_view result) { return Completed(des::Secret(result)); }
+
+// `a` xor `b`, two hex texts of one length, as a secret: empty for texts that are not.
+inline des::Secret XorSecret(std::string_view a, std::string_view b) {
+  if (a.empty() || a.size() != b.size()) return {};
+  des::Secret result(a.size(), '0');
+  if (!des::XorHex(a, b, {result.data(), result.size() + 1})) result.clear();
+  return result;
 }
 
 inline bool IsDecimal(std::string_view text) {
@@ -36,10 +46,10 @@ inline bool IsHexText(std::string_view text) { return des::HexPrefixLength(text)
 
 // Data of whole blocks (checked hex) through the cipher under a checked key as Calculate
 // uses it under `keyLength`; empty should the engine refuse.
-inline std::string Ciphered(std::string_view data, std::string_view key, int keyLength,
+inline des::Secret Ciphered(std::string_view data, std::string_view key, int keyLength,
                             int action = kEncrypt, int method = kEcb, std::string_view iv = {}) {
   KeyBuffers material;
-  return Calculate(data, key, action, keyLength, method, material.View(), iv).strResult;
+  return std::move(Calculate(data, key, action, keyLength, method, material.View(), iv).strResult);
 }
 
 // The card schemes' decimalisation of hex digits: the decimal digits in order, then the

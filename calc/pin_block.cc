@@ -28,7 +28,7 @@ bool FitPan(std::string_view pan) {
 }
 
 // The block encrypted (or decrypted) under the key; as it is without one.
-CalcOutcome UnderKey(std::string block, int action, std::string_view key, int keyLength) {
+CalcOutcome UnderKey(des::Secret block, int action, std::string_view key, int keyLength) {
   if (key.empty()) return Completed(std::move(block));
   KeyBuffers material;
   return Calculate(block, key, action, keyLength, kEcb, material.View());
@@ -47,11 +47,12 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
     return Refused(kBadPinText);
   if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
   // Appended one by one, not added up: g++ 12 warns of that sum (-Wrestrict).
-  std::string field(1, static_cast<char>('0' + format));
+  des::Secret field(1, static_cast<char>('0' + format));
+  field.reserve(kBlock);
   field += "0123456789ABC"[pin.size()];
   field += pin;
   if (FillsWithF(format)) {
-    field.append(FillDigits(pin.size()), 'F');
+    field.resize(field.size() + FillDigits(pin.size()), 'F');
   } else {
     const bool fits = fill.size() == FillDigits(pin.size()) &&
                       des::HexPrefixLength(fill) == fill.size() &&
@@ -59,7 +60,7 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
     if (!fits) return Refused(kBadFillText);
     field += fill;
   }
-  if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
+  if (UsesPan(format)) field = XorSecret(field, PanField(pan));
   return UnderKey(std::move(field), kEncrypt, key, keyLength);
 }
 
@@ -69,32 +70,31 @@ CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int forma
   if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
     return Refused(kBadPinBlockText);
   if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
-  CalcOutcome outcome = UnderKey(std::string(block), kDecrypt, key, keyLength);
+  CalcOutcome outcome = UnderKey(des::Secret(block), kDecrypt, key, keyLength);
   if (!outcome.bCompleted) return outcome;
-  std::string field = outcome.strResult;
-  outcome.strResult.clear();
+  des::Secret field = std::move(outcome.strResult);
   outcome.bCompleted = false;
   const auto fault = [&outcome](std::string_view text) {
     outcome.messages.push_back({std::string(text), MessageIcon::kError});
-    return outcome;
+    return std::move(outcome);
   };
-  if (UsesPan(format)) field = *des::XorHex(field, PanField(pan));
+  if (UsesPan(format)) field = XorSecret(field, PanField(pan));
   if (field[0] != des::kHexDigits[format]) return fault(kControlFieldText);
   const int length = des::DigitValue(field[1]);
   if (length < static_cast<int>(kMinPinDigits) || length > static_cast<int>(kMaxPinDigits))
     return fault(kPinLengthText);
-  const std::string_view pin = std::string_view(field).substr(2, static_cast<std::size_t>(length));
+  const std::string_view pin = field.view().substr(2, static_cast<std::size_t>(length));
   // The PAN field covers the block from its fifth digit: a fault there, in a format with a
   // PAN, may be the PAN's.
   if (!IsDecimal(pin.substr(0, 2))) return fault(kPinDigitText);
   if (!IsDecimal(pin.substr(2))) return fault(UsesPan(format) ? kPanMismatchText : kPinDigitText);
-  const std::string_view fillDigits = std::string_view(field).substr(2 + pin.size());
+  const std::string_view fillDigits = field.view().substr(2 + pin.size());
   const bool fillFits = FillsWithF(format) ? std::all_of(fillDigits.begin(), fillDigits.end(),
                                                          [](char c) { return c == 'F'; })
                         : format == 3 ? std::all_of(fillDigits.begin(), fillDigits.end(), IsAToF)
                                       : true;
   if (!fillFits) return fault(kFillFaultText);
-  outcome.strResult = pin;
+  outcome.strResult.assign(pin);
   outcome.bCompleted = true;
   return outcome;
 }

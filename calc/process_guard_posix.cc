@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "calc/process_guard.h"
+#include "des/secret.h"
 
 namespace calc {
 
@@ -12,6 +13,6 @@ void GuardProcess() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-void LockInMemory(const void* data, std::size_t size) { mlock(data, size); }
+void LockInMemory(const void* data, std::size_t size) { des::LockPages(data, size); }
 
 }  // namespace calc

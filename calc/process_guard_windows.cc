@@ -1,13 +1,12 @@
 #include <windows.h>
 
 #include "calc/process_guard.h"
+#include "des/secret.h"
 
 namespace calc {
 
 void GuardProcess() { SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX); }
 
-void LockInMemory(const void* data, std::size_t size) {
-  VirtualLock(const_cast<void*>(data), size);
-}
+void LockInMemory(const void* data, std::size_t size) { des::LockPages(data, size); }
 
 }  // namespace calc

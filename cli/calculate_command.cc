@@ -18,7 +18,7 @@ namespace {
 
 class Calculator {
  public:
-  Calculator(const Arguments& arguments, std::string key, std::string iv)
+  Calculator(const Arguments& arguments, des::Secret key, std::string iv)
       : action_(ActionOf(arguments)),
         keyLength_(KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength)),
         method_(MethodOf(arguments)),
@@ -41,13 +41,14 @@ class Calculator {
 
  private:
   int action_, keyLength_, method_;
-  std::string key_, iv_;
+  des::Secret key_;
+  std::string iv_;
   calc::KeyBuffers material_;
   Reporter reporter_;
 };
 
 int Run(const Arguments& arguments) {
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
   Calculator calculator(arguments, std::move(*key), *iv);

@@ -37,8 +37,8 @@ constexpr DukptName kDukptKeys[] = {
 
 // The outcome's result, or its message said (the value of an option named, never shown)
 // and none.
-std::optional<std::string> Resulted(const calc::CalcOutcome& outcome) {
-  if (outcome.bCompleted) return outcome.strResult;
+std::optional<des::Secret> Resulted(const calc::CalcOutcome& outcome) {
+  if (outcome.bCompleted) return outcome.strResult.Copy();
   Reporter().Report(outcome);
   return std::nullopt;
 }
@@ -62,7 +62,7 @@ int RunDukpt(const Arguments& arguments) {
     }
     wanted = {*found};
   }
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
   // The initial key from an initial key is itself: asked for only of a BDK.
@@ -78,7 +78,7 @@ int RunDukpt(const Arguments& arguments) {
     if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
         derived.messages.back().strText == calc::kZeroCounterText && one.use != wanted[0].use)
       break;
-    std::optional<std::string> value = Resulted(derived);
+    std::optional<des::Secret> value = Resulted(derived);
     if (!value) {
       des::WipeText(*key);
       return calc::IsEngineRefusal(derived.messages.back().strText) ? kNotAll : kUsage;
@@ -87,9 +87,10 @@ int RunDukpt(const Arguments& arguments) {
       Output::Standard().Line(*value);
     } else {
       const calc::CalcOutcome kcv = calc::KeyCheckValue(*value, calc::kDouble, *digits);
-      const std::string name(one.name);
-      Output::Standard().Line(name + std::string(15 - name.size(), ' ') + *value + "  KCV " +
-                              kcv.strResult);
+      des::Secret line(one.name);
+      line.resize(15, ' ');
+      line.append(*value).append("  KCV ").append(kcv.strResult);
+      Output::Standard().Line(line);
     }
     des::WipeText(*value);
   }
@@ -125,7 +126,7 @@ int RunCvv(const Arguments& arguments) {
   }
   if (!Given(arguments, {Opt::kPan, Opt::kExpiry}, "cvv")) return kUsage;
   if (!fixedCode && !Given(arguments, {Opt::kServiceCode}, "cvv")) return kUsage;
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   const std::string code = arguments.Has(Opt::kCvv2) ? "000"
                            : arguments.Has(Opt::kIcvv)
@@ -139,9 +140,9 @@ int RunCvv(const Arguments& arguments) {
 
 int RunPvv(const Arguments& arguments) {
   if (!Given(arguments, {Opt::kPan, Opt::kPvki}, "pvv")) return kUsage;
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  std::optional<std::string> pin = ResolvePin(arguments);
+  std::optional<des::Secret> pin = ResolvePin(arguments);
   if (!pin) return kUsage;
   const int status = Printed(calc::PinVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
                                                         arguments.Value(Opt::kPvki), *pin));
@@ -177,11 +178,11 @@ int RunIbm3624(const Arguments& arguments) {
     return kUsage;
   }
   const std::string validation = calc::ValidationData(source, pad[0]);
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   int status;
   if (arguments.Has(Opt::kOffset)) {
-    std::optional<std::string> pin = ResolvePin(arguments);
+    std::optional<des::Secret> pin = ResolvePin(arguments);
     if (!pin) return kUsage;
     status = Printed(calc::PinOffset(*key, validation, table, *pin));
     des::WipeText(*pin);

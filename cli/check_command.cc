@@ -79,7 +79,8 @@ class Checker {
                   ", got error: " + std::string(Plain(outcome.messages.back().strText)));
     }
     if (outcome.strResult != row.expected) {
-      return Fail(place + ": expected " + row.expected + ", got " + outcome.strResult);
+      return Fail(place + ": expected " + row.expected + ", got " +
+                  std::string(outcome.strResult.view()));
     }
     ++passed_;
   }

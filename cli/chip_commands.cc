@@ -65,17 +65,18 @@ std::string NameIn(const Named (&table)[N], std::string_view code) {
 }
 
 // A field line of an unwrapped block: its name, its code, and the code's name.
-void Field(std::string_view name, std::string_view code, const std::string& meaning = "") {
-  std::string line(name);
+void Field(std::string_view name, std::string_view code, std::string_view meaning = "") {
+  des::Secret line(name);  // the unwrapped key's line holds the key
   line.resize(15, ' ');
-  Output::Standard().Line(line + std::string(code) + meaning);
+  line.append(code).append(meaning);
+  Output::Standard().Line(line);
 }
 
 // The key to wrap: the operand, or the first line of standard input ("Key: " at a terminal).
-std::optional<std::string> KeyToWrap(const Arguments& arguments) {
-  if (!arguments.operands.empty()) return CleanHex(arguments.operands[0]);
+std::optional<des::Secret> KeyToWrap(const Arguments& arguments) {
+  if (!arguments.operands.empty()) return CleanSecretHex(arguments.operands[0]);
   std::string fault;
-  std::optional<std::string> line;
+  std::optional<des::Secret> line;
   {
     const sys::SecretPrompt prompt("Key: ");
     line = ReadKeyLine(LineReader::StandardInput(), fault);
@@ -84,7 +85,8 @@ std::optional<std::string> KeyToWrap(const Arguments& arguments) {
     Error("cannot read the key from standard input: " + fault);
     return std::nullopt;
   }
-  return CleanHex(*line);
+  CleanHexInPlace(*line);
+  return line;
 }
 
 // The header that the options make, its length field left for the wrap to write.
@@ -134,7 +136,7 @@ int RunKeyBlock(const Arguments& arguments) {
       }
     }
   }
-  std::optional<std::string> kbpk = ResolveKey(arguments);
+  std::optional<des::Secret> kbpk = ResolveKey(arguments);
   if (!kbpk) return kUsage;
   if (arguments.Has(Opt::kUnwrap)) {
     std::string header;
@@ -157,20 +159,20 @@ int RunKeyBlock(const Arguments& arguments) {
     }
     const calc::CalcOutcome kcv =
         calc::KeyCheckValue(key.strResult, *calc::KeyLengthFor(key.strResult.size()));
-    Field("key", key.strResult, "  KCV " + kcv.strResult);
+    Field("key", key.strResult, "  KCV " + std::string(kcv.strResult.view()));
     des::WipeText(key.strResult);
     return kSuccess;
   }
   const std::optional<std::string> header = HeaderOf(arguments);
   if (!header) return kUsage;
-  std::optional<std::string> fill = arguments.Has(Opt::kFill)
-                                        ? CleanHex(arguments.Value(Opt::kFill))
+  std::optional<des::Secret> fill = arguments.Has(Opt::kFill)
+                                        ? CleanSecretHex(arguments.Value(Opt::kFill))
                                         : RandomDigits(des::kHexDigits, calc::kKeyBlockFill);
   if (!fill) {
     Error("the system's random source gave nothing for the fill");
     return kUsage;
   }
-  std::optional<std::string> key = KeyToWrap(arguments);
+  std::optional<des::Secret> key = KeyToWrap(arguments);
   if (!key) return kUsage;
   const calc::CalcOutcome block = calc::WrapKeyBlock(*kbpk, *header, *key, *fill);
   des::WipeText(*key);
@@ -213,12 +215,11 @@ int RunEmv(const Arguments& arguments) {
     }
     option = named == "A" || named == "a" ? calc::IccOption::kA : calc::IccOption::kB;
   }
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   // The key through each step asked for: the ICC master key, the session key, then a
   // cryptogram; the last is printed.
-  calc::CalcOutcome step{{}, true, *key};
-  des::WipeText(*key);
+  calc::CalcOutcome step{{}, true, std::move(*key)};
   const auto next = [&step](calc::CalcOutcome outcome) {
     des::WipeText(step.strResult);
     step = std::move(outcome);

@@ -27,27 +27,40 @@ std::string CleanHex(std::string_view text) {
   return digits;
 }
 
-void CleanHexInPlace(std::string& text) {
-  std::size_t from = std::min(text.find_first_not_of(' '), text.size());
-  if (text.size() - from >= 2 && text[from] == '0' &&
-      (text[from + 1] == 'x' || text[from + 1] == 'X')) {
+namespace {
+
+// The cleaning of the `size` characters at `data`, in place: the count of those kept.
+std::size_t CleanedInPlace(char* const data, const std::size_t size) {
+  std::size_t from = 0;
+  while (from < size && data[from] == ' ') ++from;
+  if (size - from >= 2 && data[from] == '0' && (data[from + 1] == 'x' || data[from + 1] == 'X')) {
     from += 2;
   }
   // Without a branch on the characters: each is written, in capitals, and kept by moving
   // on past it unless it is a separator. A branch on random hex digits mispredicts often.
-  char* const data = text.data();
-  const std::size_t size = text.size();
   std::size_t to = 0;
   for (; from < size; ++from) {
     const unsigned char c = static_cast<unsigned char>(data[from]);
     data[to] = kCharacters.capital[c];
     to += kCharacters.kept[c];
   }
-  text.resize(to);
+  return to;
 }
 
-std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault) {
-  std::string line;
+}  // namespace
+
+void CleanHexInPlace(std::string& text) { text.resize(CleanedInPlace(text.data(), text.size())); }
+
+void CleanHexInPlace(des::Secret& text) { text.resize(CleanedInPlace(text.data(), text.size())); }
+
+des::Secret CleanSecretHex(std::string_view text) {
+  des::Secret digits(text);
+  CleanHexInPlace(digits);
+  return digits;
+}
+
+std::optional<des::Secret> ReadKeyLine(LineReader& lines, std::string& fault) {
+  des::Secret line;
   const bool read = lines.NextContent(line, kKeyLineLimit);
   lines.EraseGiven();
   if (read) return line;

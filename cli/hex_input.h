@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/line_reader.h"
+#include "des/secret.h"
 
 namespace cli {
 
@@ -16,6 +17,9 @@ namespace cli {
 std::string CleanHex(std::string_view text);
 // The same, in place, without allocating.
 void CleanHexInPlace(std::string& text);
+void CleanHexInPlace(des::Secret& text);
+// CleanHex of a secret's text (a key given as an argument), kept as a secret.
+des::Secret CleanSecretHex(std::string_view text);
 
 // The longest key line taken, from a key file or standard input: 48 digits with a
 // separator after each and a leading 0x, with room to spare.
@@ -24,6 +28,6 @@ inline constexpr std::size_t kKeyLineLimit = 256;
 // The key text of a key file: its first line that is neither blank nor a comment, without
 // its line end; nothing after it is read. None, with `fault` saying why, when that line
 // cannot be read or is longer than kKeyLineLimit, or there is none ("it is empty").
-std::optional<std::string> ReadKeyLine(LineReader& lines, std::string& fault);
+std::optional<des::Secret> ReadKeyLine(LineReader& lines, std::string& fault);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // The key tools: kcv (the key check value), parity (odd parity of each byte, and its fix)
 // and combine (key components XORed into the key, with the check values a key ceremony
 // writes down).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ int RunKcv(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
   if (!digits) return kUsage;
-  const std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   const int keyLength = KeyLengthToUse(arguments, *key);
   const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
@@ -35,14 +36,13 @@ int RunKcv(const Arguments& arguments) {
   if (!outcome.bCompleted) return kNotAll;
   // The check value of a weak key is still its check value (test keys are often weak):
   // said, and the run goes on.
-  for (const std::string& weakness : calc::KeyWeaknesses(CleanHex(*key), keyLength))
-    Warning(weakness);
+  for (const std::string& weakness : calc::KeyWeaknesses(*key, keyLength)) Warning(weakness);
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }
 
 int RunParity(const Arguments& arguments) {
-  const std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   if (!calc::IsWholeKey(*key)) {
     Error(std::string(Plain(calc::kBadKeyText)) + " A key has 16, 32 or 48 hex digits.");
@@ -62,25 +62,29 @@ int RunParity(const Arguments& arguments) {
   return even.empty() ? kSuccess : kNotAll;
 }
 
-void PrintWithCheckValue(const std::string& name, const std::string& key, std::size_t digits) {
+void PrintWithCheckValue(const std::string& name, std::string_view key, std::size_t digits) {
   const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
-  Output::Standard().Line(name + std::string(name.size() < 13 ? 13 - name.size() : 1, ' ') + key +
-                          "  KCV " + kcv.strResult);
+  des::Secret line(name);
+  line.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
+  line.append(key).append("  KCV ").append(kcv.strResult);
+  Output::Standard().Line(line);
 }
 
 int RunCombine(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
   if (!digits) return kUsage;
-  std::vector<std::string> components = arguments.operands;
+  des::SecretList components;
+  for (const std::string& operand : arguments.operands) components.emplace_back(operand);
   if (components.empty()) {
     LineReader& in = LineReader::StandardInput();
-    for (std::string line;;) {
+    for (des::Secret line;;) {
       // Typed at a terminal, a component is not shown.
       const sys::SecretPrompt prompt("Component " + std::to_string(components.size() + 1) + ": ");
       if (!in.NextContent(line, kKeyLineLimit)) break;
-      components.push_back(line);
+      components.push_back(std::move(line));
     }
+    in.EraseGiven();
     if (!in.Fault().empty()) {
       Error("cannot read standard input: " + in.Fault());
       return kUsage;
@@ -90,12 +94,12 @@ int RunCombine(const Arguments& arguments) {
     Error("combine takes two or more components");
     return kUsage;
   }
-  for (std::string& component : components) component = CleanHex(component);
+  for (des::Secret& component : components) CleanHexInPlace(component);
   if (const std::string fault = calc::ComponentShapeFault(components); !fault.empty()) {
     Error(fault);
     return kNotAll;
   }
-  const std::string key = *calc::CombineComponents(components);
+  const des::Secret key = *calc::CombineComponents(components);
   for (std::size_t i = 0; i < components.size(); ++i) {
     PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
   }

@@ -109,14 +109,26 @@ bool LineReader::CheckEncoding() {
 }
 
 bool LineReader::NextContent(std::string& line, std::size_t limit) {
-  while (Next(line, limit)) {
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line[first] != '#') return true;
+  return NextContentLine(line, limit);
+}
+bool LineReader::NextContent(des::Secret& line, std::size_t limit) {
+  return NextContentLine(line, limit);
+}
+bool LineReader::Next(std::string& line, std::size_t limit) { return NextLine(line, limit); }
+bool LineReader::Next(des::Secret& line, std::size_t limit) { return NextLine(line, limit); }
+
+template <class Line>
+bool LineReader::NextContentLine(Line& line, std::size_t limit) {
+  while (NextLine(line, limit)) {
+    const std::string_view text(line);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first != std::string_view::npos && text[first] != '#') return true;
   }
   return false;
 }
 
-bool LineReader::Next(std::string& line, std::size_t limit) {
+template <class Line>
+bool LineReader::NextLine(Line& line, std::size_t limit) {
   if (ended_) return false;
   if (!started_ && !CheckEncoding()) {
     ended_ = true;
@@ -171,8 +183,8 @@ bool LineReader::Next(std::string& line, std::size_t limit) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > limit) return tooLong();
-  if (line.find('\r') != std::string::npos) return crInside();
-  if (line.find('\0') != std::string::npos)
+  if (std::string_view(line).find('\r') != std::string_view::npos) return crInside();
+  if (std::string_view(line).find('\0') != std::string_view::npos)
     return faulty("line " + number() + " holds a NUL byte: this is no text");
   return true;
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "des/secret.h"
+
 namespace cli {
 
 class LineReader {
@@ -37,10 +39,14 @@ class LineReader {
   // on a fault: a failed read, a line longer than `limit` characters, a foreign encoding;
   // then Fault() says which, and every later call is false too.
   bool Next(std::string& line, std::size_t limit = kNoLimit);
+  // A line that may hold a secret (a key file's, a PIN typed), read straight into a secret's
+  // storage.
+  bool Next(des::Secret& line, std::size_t limit = kNoLimit);
   // The next line that is neither blank nor a comment (# first, after any spaces or tabs):
   // the rule of every reader of a file of things (a key file, components, known-answer
   // files). A batch's data lines are read with Next: each is one calculation.
   bool NextContent(std::string& line, std::size_t limit = kNoLimit);
+  bool NextContent(des::Secret& line, std::size_t limit = kNoLimit);
   // Empty after a clean end; else the fault as a person reads it ("Is a directory", "line 3
   // is longer than 256 characters", "UTF-16 is not supported; save the file as UTF-8").
   const std::string& Fault() const { return fault_; }
@@ -58,6 +64,10 @@ class LineReader {
   bool Fill();
   // At the source's start: passes over a UTF-8 byte-order mark, refuses UTF-16 and -32.
   bool CheckEncoding();
+  template <class Line>
+  bool NextLine(Line& line, std::size_t limit);
+  template <class Line>
+  bool NextContentLine(Line& line, std::size_t limit);
 
   int fd_;
   std::string_view memory_;  // what an in-memory source has not handed over yet

@@ -12,9 +12,9 @@
 namespace cli {
 namespace {
 
-std::optional<std::string> KeyFromFile(const std::string& path) {
+std::optional<des::Secret> KeyFromFile(const std::string& path) {
   std::string fault;
-  std::optional<std::string> key;
+  std::optional<des::Secret> key;
   // One key line, and no more is read; typed at a terminal, it is not shown.
   const auto first = [&](LineReader& lines) {
     std::optional<sys::SecretPrompt> prompt;
@@ -50,7 +50,7 @@ std::optional<int> KeyLengthOf(const Arguments& arguments) {
   return std::nullopt;
 }
 
-int KeyLengthToUse(const Arguments& arguments, const std::string& key) {
+int KeyLengthToUse(const Arguments& arguments, std::string_view key) {
   return KeyLengthOf(arguments).value_or(
       calc::KeyLengthFor(key.size()).value_or(calc::kDefaultKeyLength));
 }
@@ -61,17 +61,17 @@ int MethodOf(const Arguments& arguments) {
   return calc::kDefaultMethod;
 }
 
-std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile) {
+std::optional<des::Secret> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile) {
   if (arguments.Has(keyFile)) {
-    const std::optional<std::string> line = KeyFromFile(arguments.Value(keyFile));
-    if (!line) return std::nullopt;
-    return CleanHex(*line);
+    std::optional<des::Secret> line = KeyFromFile(arguments.Value(keyFile));
+    if (line) CleanHexInPlace(*line);
+    return line;
   }
   if (!arguments.Has(key)) return std::nullopt;
-  return CleanHex(arguments.Value(key));
+  return CleanSecretHex(arguments.Value(key));
 }
 
-std::optional<std::string> ResolveKey(const Arguments& arguments) {
+std::optional<des::Secret> ResolveKey(const Arguments& arguments) {
   if (!arguments.Has(Opt::kKey) && !arguments.Has(Opt::kKeyFile)) {
     Error("no key given: use -k HEX or --key-file FILE");
     return std::nullopt;
@@ -79,21 +79,22 @@ std::optional<std::string> ResolveKey(const Arguments& arguments) {
   return ResolveKeyOf(arguments, Opt::kKey, Opt::kKeyFile);
 }
 
-std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
+std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
                                      calc::DukptUse use) {
   if (!arguments.Has(Opt::kKsn)) return key;
-  const calc::CalcOutcome derived =
+  calc::CalcOutcome derived =
       calc::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
   if (!derived.bCompleted) {
     Error(Plain(derived.messages.back().strText));
     return std::nullopt;
   }
-  return derived.strResult;
+  return std::move(derived.strResult);
 }
 
-std::optional<std::string> RandomDigits(std::string_view alphabet, std::size_t count) {
+std::optional<des::Secret> RandomDigits(std::string_view alphabet, std::size_t count) {
   const unsigned whole = 256 - 256 % static_cast<unsigned>(alphabet.size());
-  std::string digits;
+  des::Secret digits;
+  digits.reserve(count);
   while (digits.size() < count) {
     unsigned char bytes[32];
     if (!sys::RandomBytes(bytes, sizeof bytes)) return std::nullopt;
@@ -101,14 +102,15 @@ std::optional<std::string> RandomDigits(std::string_view alphabet, std::size_t c
       if (digits.size() == count) break;
       if (byte < whole) digits += alphabet[byte % alphabet.size()];
     }
+    des::WipeObject(bytes);
   }
   return digits;
 }
 
-std::optional<std::string> ResolvePin(const Arguments& arguments) {
-  if (!arguments.operands.empty()) return arguments.operands[0];
+std::optional<des::Secret> ResolvePin(const Arguments& arguments) {
+  if (!arguments.operands.empty()) return des::Secret(arguments.operands[0]);
   std::string fault;
-  std::optional<std::string> line;
+  std::optional<des::Secret> line;
   {
     const sys::SecretPrompt prompt("PIN: ");
     line = ReadKeyLine(LineReader::StandardInput(), fault);

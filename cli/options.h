@@ -9,6 +9,7 @@
 
 #include "calc/dukpt.h"
 #include "cli/arguments.h"
+#include "des/secret.h"
 
 namespace cli {
 
@@ -25,30 +26,30 @@ int ActionOf(const Arguments& arguments);
 std::optional<int> KeyLengthOf(const Arguments& arguments);
 // The selection given, else the one that uses `key` whole (16 Single, 32 Double, 48
 // Triple), else the default (Double), for a key that the checks will refuse.
-int KeyLengthToUse(const Arguments& arguments, const std::string& key);
+int KeyLengthToUse(const Arguments& arguments, std::string_view key);
 int MethodOf(const Arguments& arguments);
 
 // The key from -k or the key file, as CleanHex makes it. On a usage fault (no key, a key
 // file that cannot be read) it says so and gives none.
-std::optional<std::string> ResolveKey(const Arguments& arguments);
+std::optional<des::Secret> ResolveKey(const Arguments& arguments);
 
 // The same for the key of a second pair of options (--to-key, --to-key-file); none, unsaid,
 // when neither is given.
-std::optional<std::string> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile);
+std::optional<des::Secret> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile);
 
 // With --ksn, the DUKPT key of `use` for that KSN from `key` (the BDK, or with --ipek the
 // terminal's initial key); said, and none, when it cannot be derived. Without --ksn, `key`.
-std::optional<std::string> WithDukpt(const Arguments& arguments, const std::string& key,
+std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
                                      calc::DukptUse use);
 
 // `count` characters of `alphabet` (2 to 256 of them) from the system's random source, each
 // as likely as any other (bytes past the last whole round of the alphabet are passed over);
 // none when the source gives nothing.
-std::optional<std::string> RandomDigits(std::string_view alphabet, std::size_t count);
+std::optional<des::Secret> RandomDigits(std::string_view alphabet, std::size_t count);
 
 // A PIN, from the first operand or else from the first line of standard input (asked for
 // at a terminal, and not shown); none, said, when standard input cannot be read.
-std::optional<std::string> ResolvePin(const Arguments& arguments);
+std::optional<des::Secret> ResolvePin(const Arguments& arguments);
 
 // The IV as CleanHex makes it: empty when none was given. On a usage fault (--iv without
 // --cbc where `needsCbc`, or not 16 hex digits) it says so and gives none.

@@ -49,11 +49,11 @@ int RunMac(const Arguments& arguments) {
     return kUsage;
   }
   if (!FitDukptOptions(arguments)) return kUsage;
-  std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, false);
   if (key)
     key = WithDukpt(
-        arguments, *key,
+        arguments, std::move(*key),
         arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest);
   if (!key || !iv) return kUsage;
   const int keyLength = KeyLengthToUse(arguments, *key);
@@ -70,7 +70,7 @@ int RunMac(const Arguments& arguments) {
 
 // A fill of `digits` from the system's random source: any hex digit for format 1, A-F for
 // format 3.
-std::optional<std::string> RandomFill(int format, std::size_t digits) {
+std::optional<des::Secret> RandomFill(int format, std::size_t digits) {
   return RandomDigits(format == 3 ? des::kHexDigits.substr(10) : des::kHexDigits, digits);
 }
 
@@ -123,33 +123,33 @@ std::optional<int> ResolveFormat(const Arguments& arguments, Opt option,
 
 // The block of `pin` in `format` under `key` (none: clear), with its fill: --fill, or
 // random for formats 1 and 3.
-std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, const std::string& pin,
+std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::string_view pin,
                                            const std::string& pan, int format,
-                                           const std::string& key) {
-  std::string fill = arguments.Value(Opt::kFill);
+                                           std::string_view key) {
+  des::Secret fill = CleanSecretHex(arguments.Value(Opt::kFill));
   if (TakesFill(format) && !arguments.Has(Opt::kFill) && pin.size() <= calc::kMaxPinDigits) {
-    const std::optional<std::string> random =
+    std::optional<des::Secret> random =
         RandomFill(format, calc::FillDigits(std::max(pin.size(), calc::kMinPinDigits)));
     if (!random) {
       Error("the system's random source gave nothing for the fill");
       return std::nullopt;
     }
-    fill = *random;
+    fill = std::move(*random);
   }
-  return calc::MakePinBlock(pin, pan, format, CleanHex(fill), key,
+  return calc::MakePinBlock(pin, pan, format, fill, key,
                             key.empty() ? 0 : *calc::KeyLengthFor(key.size()));
 }
 
 // --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
 // under --to-key. The PIN is held only between the two.
 std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std::string& pan,
-                                           int read, int made, const std::string& key,
+                                           int read, int made, std::string_view key,
                                            int keyLength) {
   calc::CalcOutcome outcome =
       calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
   if (!outcome.bCompleted || !arguments.Has(Opt::kTranslate)) return outcome;
-  std::string pin = std::move(outcome.strResult);
-  std::optional<std::string> toKey = std::string();
+  des::Secret pin = std::move(outcome.strResult);
+  std::optional<des::Secret> toKey = des::Secret();
   if (arguments.Has(Opt::kToKey) || arguments.Has(Opt::kToKeyFile))
     toKey = ResolveKeyOf(arguments, Opt::kToKey, Opt::kToKeyFile);
   std::optional<calc::CalcOutcome> translated;
@@ -160,8 +160,8 @@ std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std
 
 // The block of the PIN that --pin or standard input gives.
 std::optional<calc::CalcOutcome> BlockOfPin(const Arguments& arguments, const std::string& pan,
-                                            int made, const std::string& key) {
-  std::optional<std::string> pin = ResolvePin(arguments);
+                                            int made, std::string_view key) {
+  std::optional<des::Secret> pin = ResolvePin(arguments);
   if (!pin) return std::nullopt;
   std::optional<calc::CalcOutcome> block = MakeBlock(arguments, *pin, pan, made, key);
   des::WipeText(*pin);
@@ -173,9 +173,9 @@ int RunPinBlock(const Arguments& arguments) {
   if (!read) return kUsage;
   const std::optional<int> made = ResolveFormat(arguments, Opt::kToFormat, *read);
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
-  std::optional<std::string> key = std::string();  // none: the block in the clear
+  std::optional<des::Secret> key = des::Secret();  // none: the block in the clear
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
-  if (key && !key->empty()) key = WithDukpt(arguments, *key, calc::DukptUse::kPin);
+  if (key && !key->empty()) key = WithDukpt(arguments, std::move(*key), calc::DukptUse::kPin);
   if (!key) return kUsage;
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 

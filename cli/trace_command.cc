@@ -133,7 +133,7 @@ class Printer final : public des::TraceSink, public calc::BlockCipher {
 };
 
 int Run(const Arguments& arguments) {
-  const std::optional<std::string> key = ResolveKey(arguments);
+  std::optional<des::Secret> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
   const std::string data = CleanHex(arguments.operands.front());
@@ -153,8 +153,9 @@ int Run(const Arguments& arguments) {
   if (!outcome.bCompleted) return kNotAll;
   // Under CBC decryption the result is the engine's output chained to the IV.
   Output& out = Output::Standard();
-  if (chained && decrypt) out.Line("output XOR IV: " + outcome.strResult);
-  out.Line("result " + outcome.strResult);
+  const std::string result(outcome.strResult.view());
+  if (chained && decrypt) out.Line("output XOR IV: " + result);
+  out.Line("result " + result);
   return kSuccess;
 }
 

@@ -10,6 +10,7 @@
 
 #include "des/bits.h"
 #include "kat_vectors.h"
+#include "tests/secret_text.h"
 
 namespace {
 
@@ -164,10 +165,11 @@ TEST(Calculate, DecryptingTheResultGivesTheDataBack) {
       for (int method : {calc::kEcb, calc::kCbc}) {
         SCOPED_TRACE(key + " " + std::to_string(keyLength) + " " + std::to_string(method));
         const CalcOutcome there = Calc(kThreeBlocks, key, calc::kEncrypt, keyLength, method);
-        const CalcOutcome back = Calc(there.strResult, key, calc::kDecrypt, keyLength, method);
+        const CalcOutcome back =
+            Calc(Text(there.strResult), key, calc::kDecrypt, keyLength, method);
         EXPECT_EQ(back.strResult, kThreeBlocks);
         EXPECT_EQ(back.messages, there.messages);  // a truncation warning shows again
-        EXPECT_EQ(there.strResult.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        EXPECT_EQ(there.strResult.view().find_first_not_of("0123456789ABCDEF"), std::string::npos);
       }
     }
   }
@@ -176,7 +178,7 @@ TEST(Calculate, DecryptingTheResultGivesTheDataBack) {
 TEST(Calculate, ChainingMethods) {
   const std::string key = kK1 + kK2;
   auto ecb = [&](const std::string& data) {
-    return Calc(data, key, 0, calc::kDouble, 0).strResult;
+    return Text(Calc(data, key, 0, calc::kDouble, 0).strResult);
   };
   const std::string equal = ecb(kBlock + kBlock + kBlock);
   EXPECT_EQ(equal, equal.substr(0, 16) + equal.substr(0, 16) + equal.substr(0, 16));
@@ -232,7 +234,7 @@ TEST(Calculate, LongerDataRunsBlockByBlock) {
   const CalcOutcome outcome = Calc(five, kK1, calc::kEncrypt, calc::kSingle, calc::kCbc);
   ASSERT_TRUE(outcome.bCompleted);
   EXPECT_EQ(outcome.strResult.size(), 80u);
-  EXPECT_EQ(Calc(outcome.strResult, kK1, calc::kDecrypt, calc::kSingle, calc::kCbc).strResult,
+  EXPECT_EQ(Calc(Text(outcome.strResult), kK1, calc::kDecrypt, calc::kSingle, calc::kCbc).strResult,
             five);
 }
 

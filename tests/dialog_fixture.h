@@ -23,7 +23,8 @@ using namespace ui;
 inline std::string Expected(const std::string& data, const std::string& key, int action,
                             int keyLength, int method) {
   calc::KeyBuffers material;
-  return calc::Calculate(data, key, action, keyLength, method, material.View()).strResult;
+  return std::string(
+      calc::Calculate(data, key, action, keyLength, method, material.View()).strResult.view());
 }
 
 class DialogTest : public testing::Test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kat_vectors.h"
+#include "tests/secret_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(Parity, PublishedKeysAndFlippedBits) {
       const int value = key[digit] <= '9' ? key[digit] - '0' : key[digit] - 'A' + 10;
       flipped[digit] = "0123456789ABCDEF"[value ^ (1 << bit)];
       EXPECT_EQ(calc::EvenParityBytes(flipped), std::vector<std::size_t>{digit / 2 + 1}) << flipped;
-      const std::string fixed = calc::WithOddParity(flipped);
+      const std::string fixed = Text(calc::WithOddParity(flipped));
       EXPECT_TRUE(calc::EvenParityBytes(fixed).empty()) << flipped;
       if (digit % 2 == 1 && bit == 0) {
         EXPECT_EQ(fixed, key) << flipped;
@@ -87,7 +88,8 @@ TEST(CombineComponents, XorOfEqualWholeKeys) {
       {"not hex", {"0123456789ABCDEG", "0123456789ABCDEF"}, std::nullopt},
       {"lower case", {"0123456789abcdef", "0123456789ABCDEF"}, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(calc::CombineComponents(c.components), c.key) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(Text(calc::CombineComponents(Secrets(c.components))), c.key) << c.name;
 }
 
 }  // namespace

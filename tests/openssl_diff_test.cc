@@ -89,7 +89,7 @@ TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
           if (ours.strResult != theirs) {
             ADD_FAILURE() << "key " << key << " data " << data << " length " << keyLength
                           << " method " << method << " action " << action << ": ours "
-                          << ours.strResult << ", OpenSSL " << theirs;
+                          << ours.strResult.view() << ", OpenSSL " << theirs;
             if (++mismatches > 10) return;
           }
         }

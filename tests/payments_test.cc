@@ -26,6 +26,7 @@
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "kat_vectors.h"
+#include "tests/secret_text.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST(PinBlock, MadeThenReadGivesThePinBack) {
     const calc::CalcOutcome made = calc::MakePinBlock(pin, pan, format, fill, key, length);
     ASSERT_TRUE(made.bCompleted) << format << " " << pan;
     const calc::CalcOutcome read = calc::ReadPinBlock(made.strResult, pan, format, key, length);
-    ASSERT_TRUE(read.bCompleted) << format << " " << pan << " " << made.strResult;
+    ASSERT_TRUE(read.bCompleted) << format << " " << pan << " " << made.strResult.view();
     ASSERT_EQ(read.strResult, pin);
   }
 }
@@ -296,7 +297,7 @@ struct Refusal {
   calc::CalcOutcome outcome;
   std::string_view fault;
 };
-void ExpectRefusals(const std::vector<Refusal>& cases) {
+void ExpectRefusals(std::initializer_list<Refusal> cases) {
   for (const Refusal& c : cases) {
     EXPECT_FALSE(c.outcome.bCompleted) << c.name;
     ASSERT_EQ(c.outcome.messages.size(), 1u) << c.name;
@@ -378,7 +379,7 @@ TEST(Dukpt, PublishedSequence) {
                       calc::DukptUse use) {
     const calc::CalcOutcome derived = calc::DukptKey(from, initial, ksn, use);
     EXPECT_TRUE(derived.bCompleted) << ksn;
-    return derived.strResult;
+    return Text(derived.strResult);
   };
   for (const auto& row : rows) {
     const std::string& ksn = row[1];
@@ -730,18 +731,18 @@ TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
           calc::WrapKeyBlock(kbpk, header, key, testdata::RandomHex(random, 12));
       ASSERT_TRUE(block.bCompleted) << header;
       const calc::CalcOutcome back = calc::UnwrapKeyBlock(kbpk, block.strResult, nullptr);
-      ASSERT_TRUE(back.bCompleted) << block.strResult;
+      ASSERT_TRUE(back.bCompleted) << block.strResult.view();
       ASSERT_EQ(back.strResult, key);
       // One bit of one character changed, the character kept a hex digit, or a letter or
       // digit in the header.
-      std::string changed = block.strResult;
+      std::string changed = Text(block.strResult);
       const std::size_t at = random() % changed.size();
       const char was = changed[at];
       changed[at] = static_cast<char>(was ^ (1 << (random() % 3)));
       if (changed[at] == was || (at >= 16 && des::DigitValue(changed[at]) < 0))
         changed[at] = was == '0' ? '1' : '0';
       ASSERT_FALSE(calc::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted)
-          << block.strResult << " at " << at;
+          << block.strResult.view() << " at " << at;
     }
   }
 }

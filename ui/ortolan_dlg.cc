@@ -162,7 +162,7 @@ void COrtolanDlg::OnCalculate() {
     MessageBox(message.strText, calc::kMessageCaption, MB_OK | icon);
   }
   if (!outcome.bCompleted) return;
-  m_strResult = outcome.strResult;
+  m_strResult.assign(outcome.strResult.view());
   m_pResult->SetWindowText(m_strResult);
   m_strResult.clear();
   m_pResult->EnableWindow(TRUE);
