@@ -8,7 +8,7 @@ namespace {
 
 FieldVerdict Check(std::string_view text, std::size_t unit, std::string_view lengthLine) {
   if (text.empty()) return {};
-  if (des::HexPrefix(text).size() < text.size()) {
+  if (des::HexPrefixLength(text) < text.size()) {
     return {true, std::string(kInvalidCharacterLine)};
   }
   if (text.size() % unit != 0) return {true, std::string(lengthLine)};

@@ -7,6 +7,7 @@
 
 #include "calc/process_guard.h"
 #include "des/des.h"
+#include "des/secret.h"
 #include "des/wipe.h"
 
 namespace calc {
@@ -24,13 +25,20 @@ struct KeyMaterial {
 // their pages never go to swap, and they are wiped when they end.
 struct KeyBuffers {
   KeyBuffers() { LockInMemory(this, sizeof *this); }
-  ~KeyBuffers() { des::WipeObject(*this); }
+  ~KeyBuffers() {
+    des::WipeObject(keyHex);
+    des::WipeObject(keyBits);
+    des::WipeObject(preparedKey);
+  }
   KeyBuffers(const KeyBuffers&) = delete;
   KeyBuffers& operator=(const KeyBuffers&) = delete;
 
   char keyHex[kKeyHexText] = {};
   char keyBits[des::kTripleKeyBitsText] = {};
   char preparedKey[des::kTriplePreparedText] = {};
+  // The three, for WipeAllSecrets.
+  des::SecretStretch stretches[3] = {
+      {keyHex, sizeof keyHex}, {keyBits, sizeof keyBits}, {preparedKey, sizeof preparedKey}};
 
   KeyMaterial View() { return {keyHex, keyBits, preparedKey}; }
 };

@@ -43,7 +43,7 @@ CalcOutcome KeyCheckValue(std::string_view key, int keyLength, std::size_t digit
 }
 
 bool IsWholeKey(std::string_view key) {
-  return KeyLengthFor(key.size()).has_value() && des::HexPrefix(key).size() == key.size();
+  return KeyLengthFor(key.size()).has_value() && des::HexPrefixLength(key) == key.size();
 }
 
 std::vector<std::size_t> EvenParityBytes(std::string_view key) {

@@ -126,7 +126,7 @@ std::optional<std::string> ResolveIv(const Arguments& arguments, bool needsCbc) 
     return std::nullopt;
   }
   const std::string iv = CleanHex(arguments.Value(Opt::kIv));
-  if (iv.size() != des::kBlockDigits || des::HexPrefix(iv).size() != iv.size()) {
+  if (iv.size() != des::kBlockDigits || des::HexPrefixLength(iv) != iv.size()) {
     Error("--iv takes 16 hex digits");
     return std::nullopt;
   }

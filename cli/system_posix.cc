@@ -10,6 +10,8 @@
 #include <iterator>
 
 #include "cli/system.h"
+#include "des/secret.h"
+#include "des/wipe.h"
 
 namespace cli::sys {
 
@@ -34,7 +36,17 @@ void (*g_atEnd)() = nullptr;
 // Set while the tool waits for input: nothing is half written then, and a signal ends it
 // at once (a signal noted just before the wait would otherwise go unheard until input came).
 volatile std::sig_atomic_t g_waiting = 0;
-constexpr int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the program and that a person, a service manager
+// or a script sends: each ends the tool after its wipes.
+constexpr int kDeferredSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                    SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF};
+
+// What an end by a signal leaves of the secrets: nothing that lives (the secrets' storage and
+// the key buffers), nothing in the vector registers, nothing in the stack below.
+void WipeForAbruptEnd() {
+  des::WipeAllSecrets();
+  des::WipeStack();
+}
 
 // Notes the signal, to end the tool at its next whole line; while it waits for input, ends
 // it now. The echo comes back at once: a prompt for a secret may be waiting.
@@ -43,6 +55,9 @@ extern "C" void NoteSignal(int signal) {
   g_echoOff = 0;
   g_signal = signal;
   if (g_waiting) {
+    // The wait is a system call: no secret is being made or ended, and the vector
+    // registers were cleared before it (AsWaiting), so the frame of this signal holds none.
+    des::WipeAllSecrets();
     std::signal(signal, SIG_DFL);
     std::raise(signal);  // delivered as the handler returns
   }
@@ -51,6 +66,7 @@ extern "C" void NoteSignal(int signal) {
 // Runs `wait` (a read, an open that may block) as a wait for input.
 template <class Wait>
 auto AsWaiting(Wait wait) {
+  des::ClearVectorRegisters();  // a signal's frame saves them
   g_waiting = 1;
   EndIfSignalled();  // a signal that came before the wait
   const auto result = wait();
@@ -76,12 +92,15 @@ void EndAtWholeLines(void (*atEnd)()) {
 }
 
 void EndIfSignalled() {
+  static bool ending = false;  // the last writes of the end may meet a signal (SIGPIPE) again
   const int signal = g_signal;
-  if (signal == 0) return;
+  if (signal == 0 || ending) return;
+  ending = true;
   g_signal = 0;
   g_waiting = 0;
   if (g_atEnd != nullptr) g_atEnd();
   if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  WipeForAbruptEnd();
   std::signal(signal, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
@@ -123,6 +142,8 @@ int WriteAll(int fd, std::string_view data) {
     const ssize_t wrote = write(fd, data.data(), data.size());
     if (wrote < 0) {
       if (errno == EINTR) continue;
+      // A reader gone: SIGPIPE noted, the tool ends by it as it would have at once.
+      if (errno == EPIPE) EndIfSignalled();
       return errno;
     }
     data.remove_prefix(static_cast<std::size_t>(wrote));
@@ -160,6 +181,44 @@ extern "C" void RestoreEchoAndEnd(int signal) {
 struct sigaction g_beforePrompt[std::size(kEndingSignals)];
 bool g_restoring[std::size(kEndingSignals)];
 
+// The terminal as the prompt wants it, echo off; and SIGTSTP's action before the prompt.
+termios g_silent;
+struct sigaction g_beforeStop;
+bool g_stopping = false;
+
+// Ctrl+Z at the prompt: the echo given back while the tool is stopped (a shell shows what
+// is typed at it then), and taken away again once it goes on (fg), before the rest of the
+// secret is typed.
+extern "C" void StopWithEcho(int) {
+  const int error = errno;
+  if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
+  struct sigaction stopping {
+  }, deflt{};
+  sigaction(SIGTSTP, nullptr, &stopping);
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
+  sigaction(SIGTSTP, &deflt, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(SIGTSTP);  // stopped here until continued
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &stopping, nullptr);
+  if (g_echoOff) {
+    // The shell may have changed the terminal meanwhile: its settings now, echo off.
+    termios now;
+    if (tcgetattr(kStandardInput, &now) == 0) {
+      g_echoing = now;
+      now.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+      tcsetattr(kStandardInput, TCSANOW, &now);
+    } else {
+      tcsetattr(kStandardInput, TCSANOW, &g_silent);
+    }
+  }
+  errno = error;
+}
+
 }  // namespace
 
 SecretPrompt::SecretPrompt(std::string_view prompt) {
@@ -174,6 +233,12 @@ SecretPrompt::SecretPrompt(std::string_view prompt) {
                      g_beforePrompt[i].sa_handler == SIG_DFL;
     if (g_restoring[i]) sigaction(kEndingSignals[i], &restoring, nullptr);
   }
+  g_silent = silent;
+  struct sigaction stopping {};
+  stopping.sa_handler = StopWithEcho;
+  sigemptyset(&stopping.sa_mask);
+  g_stopping = sigaction(SIGTSTP, nullptr, &g_beforeStop) == 0 &&
+               g_beforeStop.sa_handler == SIG_DFL && sigaction(SIGTSTP, &stopping, nullptr) == 0;
   g_echoOff = 1;
   if (tcsetattr(kStandardInput, TCSANOW, &silent) != 0) g_echoOff = 0;
   active_ = true;
@@ -188,6 +253,8 @@ SecretPrompt::~SecretPrompt() {
   g_echoOff = 0;
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
     if (g_restoring[i]) sigaction(kEndingSignals[i], &g_beforePrompt[i], nullptr);
+  if (g_stopping) sigaction(SIGTSTP, &g_beforeStop, nullptr);
+  g_stopping = false;
   if (write(STDERR_FILENO, "\n", 1) < 0) {
     // As above.
   }

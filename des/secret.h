@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +17,38 @@
 
 namespace des {
 
+// A stretch of memory that holds key material while it lives, known to WipeAllSecrets: a
+// secret's storage, a program's key buffers. Each joins the list when it is made and leaves
+// it when it ends.
+class SecretStretch {
+ public:
+  SecretStretch(void* data, std::size_t size);
+  ~SecretStretch();
+  SecretStretch(const SecretStretch&) = delete;
+  SecretStretch& operator=(const SecretStretch&) = delete;
+
+ private:
+  friend void WipeAllSecrets();
+  void* data_;
+  std::size_t size_;
+  SecretStretch *previous_ = nullptr, *next_ = nullptr;
+};
+
+// Erases every stretch that lives, for a program that ends at once (by a signal) and runs
+// no destructor. Safe in a signal handler that interrupted a wait for input, when no
+// stretch is being made or ended.
+void WipeAllSecrets();
+
 // Locks the pages that hold `size` bytes at `data` in memory, so that they never go to swap,
 // where the system allows it (a limit on locked memory may refuse; that refusal is silent).
 // They stay locked until the process ends. Pages locked before are not asked for again.
 void LockPages(const void* data, std::size_t size);
 
-// The standard allocator's storage, locked when it is taken and erased when it is given back.
+// Storage for secrets: locked when it is taken, erased when it is given back, and known to
+// WipeAllSecrets while it lives. Each block starts with its SecretStretch.
+void* TakeSecretStorage(std::size_t size);
+void GiveBackSecretStorage(void* storage, std::size_t size) noexcept;
+
 template <class T>
 struct SecretAllocator {
   using value_type = T;
@@ -30,13 +57,11 @@ struct SecretAllocator {
   SecretAllocator(const SecretAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t count) {
-    T* storage = std::allocator<T>{}.allocate(count);
-    LockPages(storage, count * sizeof(T));
-    return storage;
+    static_assert(alignof(T) <= 16);
+    return static_cast<T*>(TakeSecretStorage(count * sizeof(T)));
   }
   void deallocate(T* storage, std::size_t count) noexcept {
-    Wipe(storage, count * sizeof(T));
-    std::allocator<T>{}.deallocate(storage, count);
+    GiveBackSecretStorage(storage, count * sizeof(T));
   }
   friend bool operator==(const SecretAllocator&, const SecretAllocator&) { return true; }
 };

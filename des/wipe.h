@@ -23,13 +23,22 @@ inline void Wipe(void* data, std::size_t size) {
 #endif
 }
 
+// Sets the processor's vector registers to zero: what the engine's paths, the hex codec and
+// the C library's string functions last held (a key's digits, its bits, its schedule) is
+// gone from them, and so from wherever the system or the dynamic linker would save them
+// (a signal's frame, a lazily bound call's save area). All of them that the processor has:
+// SSE's 16, AVX's full width, AVX-512's 32 and its mask registers.
+void ClearVectorRegisters();
+
 // Erases 64 KiB of the stack below the caller's frame: the frames of the calls that have
 // returned, whose locals (a key's digits, a short text held inside its string, a clear PIN
 // block) stay there until later calls happen to overwrite them.
+// The vector registers are cleared too.
 [[gnu::noinline]] inline void WipeStack() {
   char area[64 * 1024];
   Wipe(area, sizeof area);
   KeepStores(area);
+  ClearVectorRegisters();
 }
 
 // Wipes a whole object or array.

@@ -7,13 +7,14 @@
 #             stops itself there);
 #   window:   the program on an X server of its own (with_xvfb.sh), the key typed through
 #             the server, after Calculate and Clear;
-#   cli:      the command line at its end (a preload stops it there), for each command that
-#             takes a secret.
+#   cli:      the command line at its very end (memory_scan --at-exit stops it as the kernel
+#             ends it), for each command that takes a secret, with the keys it derives; and
+#             a batch ended by a signal.
 # The programs are undumpable: their memory takes root to read, so a user who is not root
 # runs this in a user namespace of its own, where the programs it starts are its to read.
 # Usage: key_memory_test.sh MEMORY_SCAN headless PROBE
 #        key_memory_test.sh MEMORY_SCAN window BLOCKWRIGHT
-#        key_memory_test.sh MEMORY_SCAN cli BLOCKWRIGHT_CLI STOP_AT_EXIT
+#        key_memory_test.sh MEMORY_SCAN cli BLOCKWRIGHT_CLI
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ] && [ -z "${BLOCKWRIGHT_IN_NAMESPACE:-}" ]; then
   BLOCKWRIGHT_IN_NAMESPACE=1 exec unshare --user --map-root-user "$0" "$@"
@@ -89,25 +90,57 @@ window)
   ;;
 
 cli)
-  cli=$1 stop_at_exit=$(realpath "$2")
+  cli=$1
   # cli_scanned WHAT INPUT SECRET... -- ARGUMENT...: the command line with these arguments
-  # and INPUT as its standard input, its memory read at its end.
+  # and INPUT as its standard input, its memory read at its very end: as the kernel ends the
+  # process, after its last system call (memory_scan --at-exit, through ptrace).
   cli_scanned() {
-    local what=$1 input=$2 secrets=()
+    local what=$1 input=$2 secrets=() found=0
     shift 2
     while [ "$1" != -- ]; do
       secrets+=("$1")
       shift
     done
     shift
-    program_log=$folder/errors
-    LD_PRELOAD=$stop_at_exit "$cli" "$@" <"$input" >"$folder/output" 2>"$program_log" &
-    program_pid=$!
-    scan "at the end of $what" "${secrets[@]}"
-    ends_well "at the end of $what"
-    [ -s "$folder/output" ] || fail "$what printed nothing"
+    "$scan" --at-exit "${secrets[@]}" -- "$cli" "$@" <"$input" >"$folder/output" \
+      2>"$folder/errors" || found=$?
+    [ "$found" -eq 0 ] || { cat "$folder/output" "$folder/errors" >&2; fail "traces of a secret at the end of $what"; }
+    # 1 is a result that says no (a key of even parity), as parity's may.
+    grep -q '^memory_scan: the program ended with status [01]$' "$folder/output" ||
+      { cat "$folder/output" "$folder/errors" >&2; fail "$what did not end well"; }
+    [ "$(grep -vc '^memory_scan: ' "$folder/output")" -gt 0 ] || fail "$what printed nothing"
+    echo "$test_name: at the end of $what: $(grep 'trace(s)' "$folder/output")"
+  }
+  # signalled WHAT SIGNAL SECRET... -- ARGUMENT...: a batch, its data lines from a pipe that
+  # stays open, ended by SIGNAL once it has given its first result; its memory read as the
+  # signal ends it.
+  signalled() {
+    local what=$1 signal=$2 secrets=() found=0
+    shift 2
+    while [ "$1" != -- ]; do
+      secrets+=("$1")
+      shift
+    done
+    shift
+    rm -f "$folder/data-pipe" "$folder/pid"
+    mkfifo "$folder/data-pipe"
+    "$scan" --at-exit --pid-file "$folder/pid" "${secrets[@]}" -- "$cli" "$@" \
+      <"$folder/data-pipe" >"$folder/output" 2>"$folder/errors" &
+    local scanner=$!
+    exec 7>"$folder/data-pipe"
+    echo "$(hex 8)" >&7
+    first_result() { grep -q '^[0-9A-F]\{16\}$' "$folder/output"; }
+    wait_until "the first result of $what" first_result
+    kill "-$signal" "$(cat "$folder/pid")"
+    wait "$scanner" || found=$?
+    exec 7>&-
+    [ "$found" -eq 0 ] || { cat "$folder/output" "$folder/errors" >&2; fail "traces of a secret after $what"; }
+    grep -q "^memory_scan: the program ended by signal $(kill -l "$signal")\$" "$folder/output" ||
+      { cat "$folder/output" >&2; fail "$what did not end by SIG$signal"; }
+    echo "$test_name: after $what: $(grep 'trace(s)' "$folder/output")"
   }
   xor() { printf '%016X%016X' $((0x${1:0:16} ^ 0x${2:0:16})) $((0x${1:16:16} ^ 0x${2:16:16})); }
+  digits() { od -An -N"$1" -tu1 /dev/urandom | tr -d ' \n' | cut -c1-"$1"; }
 
   key=$(hex 24) double=$(hex 16)
   echo "$key" >"$folder/key"
@@ -118,11 +151,15 @@ cli)
   { echo "$key" && cat "$folder/data"; } >"$folder/key-and-data"
   cli_scanned "a calculation, the key from standard input" "$folder/key-and-data" \
     "key=$key" -- --triple --cbc --key-file -
+  for signal in TERM INT HUP; do
+    signalled "a batch ended by SIG$signal" "$signal" "key=$key" -- --triple --key-file "$folder/key"
+  done
   cli_scanned "kcv" /dev/null "key=$key" -- kcv --key-file "$folder/key"
+  cli_scanned "parity" /dev/null "key=$double" -- parity --fix --key-file "$folder/double"
   cli_scanned "mac" "$folder/data" "key=$double" -- mac --algorithm 3 --key-file "$folder/double"
 
-  pin=$(od -An -N6 -tu1 /dev/urandom | tr -d ' \n' | cut -c1-12)
-  pan=4$(od -An -N8 -tu1 /dev/urandom | tr -d ' \n' | cut -c1-15)
+  pin=$(digits 12)
+  pan=4$(digits 15)
   clear_block=$("$cli" pinblock --pan "$pan" <<<"$pin")
   echo "$pin" >"$folder/pin"
   cli_scanned "pinblock" "$folder/pin" "key=$double" "text=$pin" "text=$clear_block" -- \
@@ -132,6 +169,47 @@ cli)
   printf '%s\n' "$first" "$second" >"$folder/components"
   cli_scanned "combine" "$folder/components" "key=$first" "key=$second" \
     "key=$(xor "$first" "$second")" -- combine
+
+  # DUKPT: the BDK, and each key derived from it for this KSN.
+  ksn=FFFF$(hex 5)E0000$(( $(od -An -N1 -tu1 /dev/urandom) % 8 + 1 ))
+  derived=()
+  for use in ipek key pin mac mac-response data data-response; do
+    derived+=("key=$("$cli" dukpt --derive "$use" --ksn "$ksn" --key-file "$folder/double")")
+  done
+  cli_scanned "dukpt" /dev/null "key=$double" "${derived[@]}" -- \
+    dukpt --ksn "$ksn" --key-file "$folder/double"
+  cli_scanned "dukpt --derive pin" /dev/null "key=$double" "${derived[2]}" -- \
+    dukpt --derive pin --ksn "$ksn" --key-file "$folder/double"
+  pin_key=${derived[2]#key=}
+  cli_scanned "pinblock under a DUKPT key" "$folder/pin" "key=$double" "key=$pin_key" \
+    "text=$pin" "text=$clear_block" -- pinblock --pan "$pan" --ksn "$ksn" --key-file "$folder/double"
+
+  # A key block: the wrapped key read from standard input, then unwrapped again.
+  wrapped_key=$(hex 16)
+  echo "$wrapped_key" >"$folder/wrapped-key"
+  cli_scanned "keyblock --wrap" "$folder/wrapped-key" "key=$double" "key=$wrapped_key" -- \
+    keyblock --wrap --usage P0 --key-file "$folder/double"
+  block=$("$cli" keyblock --wrap --usage P0 --key-file "$folder/double" <"$folder/wrapped-key")
+  cli_scanned "keyblock --unwrap" /dev/null "key=$double" "key=$wrapped_key" -- \
+    keyblock --unwrap "$block" --key-file "$folder/double"
+
+  # EMV: the issuer master key, the ICC master key and the session key made of it.
+  emv_pan=5$(digits 15)
+  master=$("$cli" emv --pan "$emv_pan" --key-file "$folder/double")
+  session=$("$cli" emv --pan "$emv_pan" --atc 0001 --key-file "$folder/double")
+  cli_scanned "emv" "$folder/data" "key=$double" "key=$master" "key=$session" -- \
+    emv --pan "$emv_pan" --atc 0001 "$(hex 16)" --key-file "$folder/double"
+
+  # The card values: the CVK, the PVK and the PINs they take.
+  cli_scanned "cvv" /dev/null "key=$double" -- \
+    cvv --pan "$pan" --expiry 2912 --service-code 101 --key-file "$folder/double"
+  pvv_pin=$(digits 4)
+  echo "$pvv_pin" >"$folder/pvv-pin"
+  # The PVV's parameter: 11 digits of the PAN, the PVKI, the PIN.
+  cli_scanned "pvv" "$folder/pvv-pin" "key=$double" "text=${pan: -12:11}1$pvv_pin" -- \
+    pvv --pan "$pan" --pvki 1 --key-file "$folder/double"
+  cli_scanned "ibm3624" "$folder/pvv-pin" "key=$double" -- \
+    ibm3624 --pan "$pan" --offset --key-file "$folder/double"
   ;;
 esac
 echo "$test_name: all pass"
