@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -278,6 +279,76 @@ TEST_F(CommandLine, SecretsTypedAtATerminalAreNotShown) {
 
   // From a pipe, no prompt.
   EXPECT_EQ(Cli("pinblock --format 3 --fill ABCDEFABCD" + pan, "1234\n").err, "");
+}
+
+// Ctrl+Z at a secret prompt under a shell with job control, then fg: the terminal echoes
+// while the tool is stopped, and no longer once it goes on, so that the PIN typed after fg
+// is not shown.
+TEST_F(CommandLine, ASecretPromptStaysSilentAcrossCtrlZ) {
+  int terminal = -1;
+  const pid_t shell = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    setenv("PS1", "ready$ ", 1);
+    execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+    _exit(127);
+  }
+  const int own = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  std::string shown;
+  // Reads what the terminal shows until `done` holds; the ceiling of minutes stops a hang.
+  const auto until = [&](const std::function<bool()>& done, const std::string& what) {
+    constexpr int kCeilingMs = 5 * 60 * 1000;
+    while (!done()) {
+      pollfd ready{terminal, POLLIN, 0};
+      char buffer[256];
+      ssize_t got = 0;
+      if (poll(&ready, 1, kCeilingMs) != 1 || (got = read(terminal, buffer, sizeof buffer)) <= 0) {
+        ADD_FAILURE() << "no " << what << "; the terminal showed '" << shown << "'";
+        return false;
+      }
+      shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+  };
+  const auto showing = [&](const std::string& text, std::size_t from) {
+    return [&shown, text, from] { return shown.find(text, from) != std::string::npos; };
+  };
+  const auto type = [&](const std::string& text) {
+    ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  ASSERT_TRUE(until(showing("ready$ ", 0), "shell prompt"));
+  type(kCli + " pinblock --format 3 --fill ABCDEFABCD --pan 4111111111111111\r");
+  ASSERT_TRUE(until(showing("PIN: ", 0), "PIN prompt"));
+  type("\x1a");
+  ASSERT_TRUE(until(showing("Stopped", 0), "stopped job"));
+  ASSERT_TRUE(until(showing("ready$ ", shown.find("Stopped")), "shell prompt after Ctrl+Z"));
+  type("fg\r");
+  // Once the tool has the terminal again, its echo is off before anything is typed.
+  termios settings{};
+  const auto silentAgain = [&] {
+    // The master side tells the foreground process group of the terminal.
+    const pid_t foreground = tcgetpgrp(terminal);
+    return foreground > 0 && foreground != shell && tcgetattr(own, &settings) == 0 &&
+           (settings.c_lflag & ECHO) == 0;
+  };
+  for (int tries = 0; !silentAgain(); ++tries) {
+    pollfd ready{terminal, POLLIN, 0};
+    char buffer[256];
+    if (poll(&ready, 1, 10) == 1) {
+      const ssize_t got = read(terminal, buffer, sizeof buffer);
+      if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ASSERT_LT(tries, 30000) << "the echo stayed on after fg; the terminal showed '" << shown << "'";
+  }
+  const std::size_t afterFg = shown.size();
+  type("1234\r");
+  ASSERT_TRUE(until(showing("341225BADCFEBADC", afterFg), "PIN block"));
+  EXPECT_EQ(shown.find("1234", afterFg), std::string::npos) << shown;
+  type("exit\r");
+  int status = 0;
+  waitpid(shell, &status, 0);
+  close(own);
+  close(terminal);
 }
 #endif
 
