@@ -74,13 +74,22 @@ class Checker {
     if (row.method == calc::kCbc && row.takesTheIv) ivTaken_ = true;
     const calc::CalcOutcome outcome = calc::Calculate(row.data, row.key, row.action, row.keyLength,
                                                       row.method, material_.View(), row.iv);
+    // No cell's text is shown: in a row whose cells are in another order than the header
+    // says, the result's column may hold the key, and a decryption's result may be one.
     if (!outcome.bCompleted) {
-      return Fail(place + ": expected " + row.expected +
-                  ", got error: " + std::string(Plain(outcome.messages.back().strText)));
+      return Fail(place + ": an error where a result was expected: " +
+                  std::string(Plain(outcome.messages.back().strText)));
     }
     if (outcome.strResult != row.expected) {
-      return Fail(place + ": expected " + row.expected + ", got " +
-                  std::string(outcome.strResult.view()));
+      const std::string_view got = outcome.strResult;
+      std::size_t digit = 0;
+      while (digit < got.size() && digit < row.expected.size() && got[digit] == row.expected[digit])
+        ++digit;
+      return Fail(place + ": the result differs from the expected one" +
+                  (got.size() == row.expected.size()
+                       ? " from digit " + std::to_string(digit + 1)
+                       : ": " + std::to_string(got.size()) + " digits, the row's result has " +
+                             std::to_string(row.expected.size())));
     }
     ++passed_;
   }

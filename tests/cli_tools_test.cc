@@ -138,16 +138,21 @@ TEST_F(CommandLine, KnownAnswerFiles) {
                                 "\n"
                                 "85E813540F0AB404\t133457799BBCDFF1\tencrypt\t0123456789ABCDEF\n"
                                 "85E813540F0AB405\t133457799BBCDFF1\tsideways\t0123456789ABCDEF\n"
-                                "85E813540F0AB405\t133457799BBCDFF1\tencrypt\t0123\n");
+                                "85E813540F0AB405\t133457799BBCDFF1\tencrypt\t0123\n"
+                                "133457799BBCDFF1\t85E813540F0AB405\tencrypt\t0123456789ABCDEF\n");
   run = Cli("check '" + file + "'");
   EXPECT_EQ(run.status, 1);
   // FAIL lines name the file's line.
   EXPECT_EQ(run.out,
-            "FAIL " + file + ":5: expected 85E813540F0AB404, got 85E813540F0AB405\n" + "FAIL " +
-                file + ":6: unknown direction in column 3 (encrypt or decrypt)\n" + "FAIL " + file +
-                ":7: expected 85E813540F0AB405, got error: Please properly define "
+            "FAIL " + file + ":5: the result differs from the expected one from digit 16\n" +
+                "FAIL " + file + ":6: unknown direction in column 3 (encrypt or decrypt)\n" +
+                "FAIL " + file +
+                ":7: an error where a result was expected: Please properly define "
                 "field Data.\n" +
-                "2 passed, 3 failed\n");
+                "FAIL " + file + ":8: the result differs from the expected one from digit 1\n" +
+                "2 passed, 4 failed\n");
+  // The row of key and result swapped: its key is named nowhere.
+  EXPECT_EQ(run.out.find("133457799BBCDFF1"), std::string::npos);
 
   // A file without a mode column takes --cbc and --iv: FIPS 81's CBC example.
   const std::string cbc = File("cbc.tsv",
