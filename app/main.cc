@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/erased_frees.h"
 #include "app/ortolan_app.h"
 #include "calc/process_guard.h"
 #include "ui/program_resources.h"
@@ -21,6 +22,7 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::EraseFreedBlocks(argv);
   calc::GuardProcess();
   if (!HasDisplay()) {
     std::fprintf(stderr,

@@ -414,7 +414,8 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   const Result run = Cli("check '" + bom + "' '" + missing + "' '" + commented + "' '" + twice +
                          "' '" + wide + "' '" + longLine + "'");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "FAIL " + commented + ":8: the result differs from the expected one from digit 16\n" +
+  EXPECT_EQ(run.out, "FAIL " + commented +
+                         ":8: the result differs from the expected one from digit 16\n" +
                          "3 passed, 1 failed\n");
   EXPECT_EQ(run.err,
             "blockwright-cli: error: cannot read the known-answer file " + missing +

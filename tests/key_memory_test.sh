@@ -6,7 +6,7 @@
 #   headless: the window on the in-memory desktop, after Calculate and Clear (the probe
 #             stops itself there);
 #   window:   the program on an X server of its own (with_xvfb.sh), the key typed through
-#             the server, after Calculate and Clear;
+#             the server, after Calculate and Clear, under glibc's malloc checking;
 #   cli:      the command line at its very end (memory_scan --at-exit stops it as the kernel
 #             ends it), for each command that takes a secret, with the keys it derives; and
 #             a batch ended by a signal.
@@ -58,7 +58,10 @@ window)
   key=$(hex 16)  # Double, the start's choice: K1 K2 K1
   export QT_QPA_PLATFORM=xcb
   program_log=$folder/log
-  "$1" >"$program_log" 2>&1 &
+  # Under glibc's own malloc checking, which the program's erasing of freed blocks keeps:
+  # the run is the same, and clean.
+  debug_malloc=$(ls /usr/lib/*/libc_malloc_debug.so.0 2>/dev/null | head -n 1)
+  GLIBC_TUNABLES=glibc.malloc.check=3 LD_PRELOAD=$debug_malloc "$1" >"$program_log" 2>&1 &
   program_pid=$!
   selection() { xclip -o -selection primary 2>/dev/null; }
   selected() { [ "$(selection)" = "$1" ]; }

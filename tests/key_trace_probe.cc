@@ -2,8 +2,9 @@
 // (key_memory_test.sh): it takes a key from standard input, so that no key is in its image.
 // The person picks Triple, types the key into Key and a block into Data, presses Calculate,
 // then Clear; the process then stops itself (SIGSTOP) for the test to read its memory, and
-// once continued, closes the window and ends. It links the erasing heap, as the programs
-// do, and guards its process as they do.
+// once continued, closes the window and ends. It guards its process as the programs do,
+// and has nothing that erases freed memory: what the program and its window system free
+// must hold no key of itself.
 #include <unistd.h>
 
 #include <csignal>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "des/wipe.h"
+
 namespace winsys::headless {
 namespace {
 
@@ -169,15 +171,23 @@ Window* Desktop::DialogTarget() {
 }
 
 // Printable characters, up to the limit; under ES_UPPERCASE letters become capitals.
+// The new text is made in storage of its final size: a string that grew would leave its
+// smaller storage, with the start of what was typed (a key), in freed memory.
 void Desktop::Insert(Window& edit, std::string_view characters) {
-  std::string taken;
+  std::string typed;
+  typed.reserve(edit.text.size() + characters.size());
+  typed.append(edit.text);
   for (char c : characters) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-    if (static_cast<int>(edit.text.size() + taken.size()) >= edit.limit) break;
+    if (static_cast<int>(typed.size()) >= edit.limit) break;
     if ((edit.control.style & ES_UPPERCASE) && c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-    taken += c;
+    typed += c;
   }
-  if (!taken.empty()) core_.Typed(edit, edit.text + taken);
+  if (typed.size() > edit.text.size()) {
+    core_.Typed(edit, std::move(typed));
+  } else {
+    des::WipeText(typed);
+  }
 }
 
 void Desktop::Type(int id, std::string_view characters) {
