@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,7 @@ class Secret {
   Secret& append(std::string_view text) {
     if (text.empty()) return *this;
     const std::size_t at = size();
+    if (text.size() >= chars_.max_size() - at) throw std::length_error("des::Secret::append");
     Grow(at + text.size());
     std::copy(text.begin(), text.end(), chars_.begin() + static_cast<std::ptrdiff_t>(at));
     return *this;
@@ -120,7 +122,11 @@ class Secret {
     return *this;
   }
   void push_back(char c) { append({&c, 1}); }
-  void pop_back() { resize(size() - 1); }
+  void pop_back() {
+    if (empty()) return;
+    chars_[chars_.size() - 2] = '\0';  // the last character becomes the terminator
+    chars_.pop_back();
+  }
   void resize(std::size_t count, char c = '\0') {
     const std::size_t was = size();
     if (count <= was) {

@@ -7,6 +7,8 @@
 #             stops itself there);
 #   window:   the program on an X server of its own (with_xvfb.sh), the key typed through
 #             the server, after Calculate and Clear, under glibc's malloc checking;
+#   wine-window: the Windows program under Wine, the keys typed through the X server, after
+#             Calculate and Clear;
 #   cli:      the command line at its very end (memory_scan --at-exit stops it as the kernel
 #             ends it), for each command that takes a secret, with the keys it derives; and
 #             a batch ended by a signal.
@@ -14,7 +16,8 @@
 # runs this in a user namespace of its own, where the programs it starts are its to read.
 # Usage: key_memory_test.sh MEMORY_SCAN headless PROBE
 #        key_memory_test.sh MEMORY_SCAN window BLOCKWRIGHT
-#        key_memory_test.sh MEMORY_SCAN cli BLOCKWRIGHT_CLI
+#        key_memory_test.sh MEMORY_SCAN wine-window WINE_RUN BLOCKWRIGHT_EXE
+#        key_memory_test.sh MEMORY_SCAN cli BLOCKWRIGHT_CLI [RUNNER]
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ] && [ -z "${BLOCKWRIGHT_IN_NAMESPACE:-}" ]; then
   BLOCKWRIGHT_IN_NAMESPACE=1 exec unshare --user --map-root-user "$0" "$@"
@@ -92,8 +95,61 @@ window)
   ends_well "after Esc"
   ;;
 
+wine-window)
+  # The Windows program under Wine: a first key typed into Key, then a second typed over it
+  # (the first goes to the edit's undo buffer), Calculate, Clear; then the memory of the
+  # Wine process that runs it.
+  first=$(hex 16) key=$(hex 16)
+  program_log=$folder/log
+  "$@" >"$program_log" 2>&1 &
+  program_pid=$!
+  placeholder="nothing copied yet"
+  copied_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+  copy_of() { xclip -o -selection clipboard 2>/dev/null | grep -v "^$placeholder\$"; }
+  wait_until "the main window" visible_window '^Blockwright$'
+  window=$waited
+  synced "the focus on the main window" windowfocus "$window"
+  printf %s "$placeholder" | xclip -i -selection clipboard
+  # The focus starts on Clear; Tab goes to Exit, Calculate, then Key (Result is disabled).
+  xdotool key --delay 50 Tab Tab Tab
+  xdotool type --delay 20 "$first"
+  xdotool key End shift+Home
+  xdotool type --delay 20 "$key"
+  xdotool key Tab
+  xdotool type --delay 20 5468652071756663
+  xdotool key Return shift+Tab shift+Tab End shift+Home ctrl+c
+  wait_until "the result copied after Calculate" copy_of
+  # From Result back to Clear (Calculate, Exit, Clear), pressed; then a text of the test's
+  # own copied from Data: once it is on the clipboard, Clear is over.
+  xdotool key --delay 50 shift+Tab shift+Tab shift+Tab space
+  printf %s "$placeholder" | xclip -i -selection clipboard
+  xdotool key --delay 50 Tab Tab Tab Tab
+  xdotool type --delay 20 00
+  xdotool key End shift+Home ctrl+c
+  wait_until "a text of the test's own copied from Data" copied_is 00
+  # The Wine process of the program: Wine's loader, running blockwright.exe.
+  wine_process() {
+    local pid
+    for pid in $(pgrep -f -i 'blockwright\.exe'); do
+      case $(readlink "/proc/$pid/exe" 2>/dev/null) in */wine64* | */wine-preloader* | */wine64-preloader*) echo "$pid" && return 0 ;; esac
+    done
+    return 1
+  }
+  wait_until "the Wine process of the program" wine_process
+  found=0
+  "$scan" "$waited" "key=$first" "key=$key" >"$folder/scan" || found=$?
+  [ "$found" -eq 0 ] || { cat "$folder/scan" >&2; fail "traces of a key after Clear"; }
+  echo "$test_name: after Clear: $(tail -n 1 "$folder/scan")"
+  xdotool key Escape
+  ends_well "after Esc"
+  ;;
+
 cli)
-  cli=$1
+  # The command line, or the command that runs it (scripts/wine-run blockwright-cli.exe).
+  cli=("$@")
+  windows=; case ${cli[-1]} in *.exe) windows=1 ;; esac
+  # Its output as text to compare: without the CR of Windows' line ends.
+  run_cli() { "${cli[@]}" "$@" | tr -d '\r'; }
   # cli_scanned WHAT INPUT SECRET... -- ARGUMENT...: the command line with these arguments
   # and INPUT as its standard input, its memory read at its very end: as the kernel ends the
   # process, after its last system call (memory_scan --at-exit, through ptrace).
@@ -105,8 +161,30 @@ cli)
       shift
     done
     shift
-    "$scan" --at-exit "${secrets[@]}" -- "$cli" "$@" <"$input" >"$folder/output" \
-      2>"$folder/errors" || found=$?
+    if [ -n "$windows" ]; then
+      # Wine's loader is not traced from its start: the scan attaches once the program is
+      # loaded and waits for its input, which comes once the scan is attached.
+      rm -f "$folder/input-pipe"
+      mkfifo "$folder/input-pipe"
+      "${cli[@]}" "$@" <"$folder/input-pipe" >"$folder/output" 2>"$folder/errors" &
+      local program=$! status=0
+      exec 7>"$folder/input-pipe"
+      loaded() { grep -qi 'blockwright-cli\.exe' "/proc/$program/maps"; }
+      wait_until "the Windows program of $what loaded" loaded
+      "$scan" --attach-at-exit "$program" "${secrets[@]}" >"$folder/scan" 2>&1 7>&- &
+      local scanner=$!
+      attached() { grep -q '^memory_scan: attached$' "$folder/scan"; }
+      wait_until "the scan attached to $what" attached
+      cat "$input" >&7
+      exec 7>&-
+      wait "$scanner" || found=$?
+      wait "$program" || status=$?
+      cat "$folder/scan" >>"$folder/output"
+      echo "memory_scan: the program ended with status $status" >>"$folder/output"
+    else
+      "$scan" --at-exit "${secrets[@]}" -- "${cli[@]}" "$@" <"$input" >"$folder/output" \
+        2>"$folder/errors" || found=$?
+    fi
     [ "$found" -eq 0 ] || { cat "$folder/output" "$folder/errors" >&2; fail "traces of a secret at the end of $what"; }
     # 1 is a result that says no (a key of even parity), as parity's may.
     grep -q '^memory_scan: the program ended with status [01]$' "$folder/output" ||
@@ -127,7 +205,7 @@ cli)
     shift
     rm -f "$folder/data-pipe" "$folder/pid"
     mkfifo "$folder/data-pipe"
-    "$scan" --at-exit --pid-file "$folder/pid" "${secrets[@]}" -- "$cli" "$@" \
+    "$scan" --at-exit --pid-file "$folder/pid" "${secrets[@]}" -- "${cli[@]}" "$@" \
       <"$folder/data-pipe" >"$folder/output" 2>"$folder/errors" &
     local scanner=$!
     exec 7>"$folder/data-pipe"
@@ -154,16 +232,19 @@ cli)
   { echo "$key" && cat "$folder/data"; } >"$folder/key-and-data"
   cli_scanned "a calculation, the key from standard input" "$folder/key-and-data" \
     "key=$key" -- --triple --cbc --key-file -
-  for signal in TERM INT HUP; do
-    signalled "a batch ended by SIG$signal" "$signal" "key=$key" -- --triple --key-file "$folder/key"
-  done
+  # A signal's end is POSIX's; on Windows Ctrl+C ends the tool at once.
+  if [ -z "$windows" ]; then
+    for signal in TERM INT HUP; do
+      signalled "a batch ended by SIG$signal" "$signal" "key=$key" -- --triple --key-file "$folder/key"
+    done
+  fi
   cli_scanned "kcv" /dev/null "key=$key" -- kcv --key-file "$folder/key"
   cli_scanned "parity" /dev/null "key=$double" -- parity --fix --key-file "$folder/double"
   cli_scanned "mac" "$folder/data" "key=$double" -- mac --algorithm 3 --key-file "$folder/double"
 
   pin=$(digits 12)
   pan=4$(digits 15)
-  clear_block=$("$cli" pinblock --pan "$pan" <<<"$pin")
+  clear_block=$(run_cli pinblock --pan "$pan" <<<"$pin")
   echo "$pin" >"$folder/pin"
   cli_scanned "pinblock" "$folder/pin" "key=$double" "text=$pin" "text=$clear_block" -- \
     pinblock --pan "$pan" --key-file "$folder/double"
@@ -177,7 +258,7 @@ cli)
   ksn=FFFF$(hex 5)E0000$(( $(od -An -N1 -tu1 /dev/urandom) % 8 + 1 ))
   derived=()
   for use in ipek key pin mac mac-response data data-response; do
-    derived+=("key=$("$cli" dukpt --derive "$use" --ksn "$ksn" --key-file "$folder/double")")
+    derived+=("key=$(run_cli dukpt --derive "$use" --ksn "$ksn" --key-file "$folder/double")")
   done
   cli_scanned "dukpt" /dev/null "key=$double" "${derived[@]}" -- \
     dukpt --ksn "$ksn" --key-file "$folder/double"
@@ -192,14 +273,14 @@ cli)
   echo "$wrapped_key" >"$folder/wrapped-key"
   cli_scanned "keyblock --wrap" "$folder/wrapped-key" "key=$double" "key=$wrapped_key" -- \
     keyblock --wrap --usage P0 --key-file "$folder/double"
-  block=$("$cli" keyblock --wrap --usage P0 --key-file "$folder/double" <"$folder/wrapped-key")
+  block=$(run_cli keyblock --wrap --usage P0 --key-file "$folder/double" <"$folder/wrapped-key")
   cli_scanned "keyblock --unwrap" /dev/null "key=$double" "key=$wrapped_key" -- \
     keyblock --unwrap "$block" --key-file "$folder/double"
 
   # EMV: the issuer master key, the ICC master key and the session key made of it.
   emv_pan=5$(digits 15)
-  master=$("$cli" emv --pan "$emv_pan" --key-file "$folder/double")
-  session=$("$cli" emv --pan "$emv_pan" --atc 0001 --key-file "$folder/double")
+  master=$(run_cli emv --pan "$emv_pan" --key-file "$folder/double")
+  session=$(run_cli emv --pan "$emv_pan" --atc 0001 --key-file "$folder/double")
   cli_scanned "emv" "$folder/data" "key=$double" "key=$master" "key=$session" -- \
     emv --pan "$emv_pan" --atc 0001 "$(hex 16)" --key-file "$folder/double"
 

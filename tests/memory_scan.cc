@@ -5,6 +5,8 @@
 // Of a key's hex text, every 12 digits in a row count too (a fragment that a buffer kept).
 // Usage: memory_scan PID SECRET..., each SECRET key=HEX or text=TEXT: a running or stopped
 //        process, read as it is.
+//        memory_scan --attach-at-exit PID SECRET...: the same for a process that runs already,
+//        attached to ("memory_scan: attached" once it is), read as the kernel ends it.
 //        memory_scan --at-exit [--pid-file FILE] SECRET... -- PROGRAM ARGUMENT...: runs the
 //        program (standard streams as the scan's), traced, and reads its memory at its very
 //        end, in the kernel's exit of the process (after its last system call, exit_group, or
@@ -209,6 +211,32 @@ int Scan(const std::string& pid, const std::vector<Needle>& needles, const Fragm
   return traces;
 }
 
+// Attaches to the running process `pid` (one of the caller's: Wine's loader running a
+// Windows program, which must not be traced from its start) and scans it as the kernel ends
+// it: the traces, or -1.
+int ScanAtExitOf(pid_t pid, const std::vector<Needle>& needles, const Fragments& fragments) {
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT)) != 0) {
+    std::perror("memory_scan: attaching to the process");
+    return -1;
+  }
+  std::printf("memory_scan: attached\n");
+  std::fflush(stdout);
+  int traces = -1, status = 0;
+  while (waitpid(pid, &status, __WALL) == pid) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (!WIFSTOPPED(status)) continue;
+    int pass = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      std::fflush(stdout);
+      traces = Scan(std::to_string(pid), needles, fragments);
+    } else if (status >> 16 == 0) {
+      pass = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+  }
+  return traces;
+}
+
 // Runs `program` traced and scans it as the kernel ends it: the traces, or -1.
 int ScanAtExit(char** program, const char* pidFile, const std::vector<Needle>& needles,
                const Fragments& fragments) {
@@ -245,10 +273,13 @@ int ScanAtExit(char** program, const char* pidFile, const std::vector<Needle>& n
     if (!started) {
       // Stopped by its exec: from here on, stopped once more as it ends.
       started = true;
-      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+      ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
     } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
       std::fflush(stdout);
       traces = Scan(std::to_string(child), needles, fragments);
+    } else if (status >> 16 != 0) {
+      // Another exec of its own (a script that runs the program, Wine's loader): on.
     } else {
       pass = WSTOPSIG(status);  // a signal of its own, handed on as it came
     }
@@ -267,7 +298,12 @@ int main(int argc, char** argv) {
   Fragments fragments;
   std::string pid;
   int i = 1;
-  if (i < argc && std::string(argv[i]) == "--at-exit") {
+  bool attach = false;
+  if (i + 1 < argc && std::string(argv[i]) == "--attach-at-exit") {
+    attach = true;
+    pid = argv[i + 1];
+    i += 2;
+  } else if (i < argc && std::string(argv[i]) == "--at-exit") {
     atExit = true;
     ++i;
     if (i + 1 < argc && std::string(argv[i]) == "--pid-file") {
@@ -300,8 +336,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<Needle> needles = NeedlesOf(texts);
-  const int traces =
-      atExit ? ScanAtExit(program, pidFile, needles, fragments) : Scan(pid, needles, fragments);
+  const int traces = atExit   ? ScanAtExit(program, pidFile, needles, fragments)
+                     : attach ? ScanAtExitOf(std::stoi(pid), needles, fragments)
+                              : Scan(pid, needles, fragments);
   if (traces < 0) return 2;
   return traces == 0 ? 0 : 1;
 }

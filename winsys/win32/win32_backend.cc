@@ -332,6 +332,32 @@ bool Win32Backend::CreateNativeStatusBar(Window& bar) {
   return true;
 }
 
+namespace {
+
+// An edit's own storage overwritten before the program gives it a new text: setting a text
+// replaces the old one in the same buffer, but only as far as the new one reaches (the old
+// text after it stays, an empty one overwrites a single character), and the edit keeps what
+// the person typed over or deleted in its undo buffer, which emptying it does not erase.
+// So the old text is first replaced in place by filler of its own length, which leaves
+// nothing of it in the text's buffer; then the whole is replaced twice more, as a person's
+// change that can be undone, by filler as long as the edit takes: the undo buffer gets the
+// filler that was replaced, over whatever it held. The edit's notifications of these changes
+// are the backend's own and not passed on (settingText).
+void OverwriteEdit(::HWND edit, int limit) {
+  const int length = GetWindowTextLengthW(edit);
+  if (length <= 0) return;
+  const std::wstring same(static_cast<std::size_t>(length), L'0');
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(same.c_str()));
+  const std::wstring whole(static_cast<std::size_t>(std::max(length, std::min(limit, 1024))), L'0');
+  for (int pass = 0; pass < 2; ++pass) {
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(whole.c_str()));
+  }
+}
+
+}  // namespace
+
 void Win32Backend::Show(Window& w, Aspect aspect) {
   ::HWND hwnd = Hwnd(w);
   if (hwnd == nullptr) return;
@@ -339,6 +365,7 @@ void Win32Backend::Show(Window& w, Aspect aspect) {
     case Aspect::kText: {
       std::wstring text = Wide(w.text);
       native_->settingText = true;
+      if (w.Is(ControlKind::kEdit)) OverwriteEdit(hwnd, w.limit);
       SetWindowTextW(hwnd, text.c_str());
       native_->settingText = false;
       WipeWide(text);
