@@ -9,7 +9,8 @@ namespace calc {
 // Called first in main, before any secret is read. On Linux the process becomes
 // undumpable (PR_SET_DUMPABLE 0: no core file, and no other process of the same user may
 // read its memory) and its core file size limit 0, for its children too. On Windows a
-// crash shows no dialog and is not handed to the error reporting (SEM_NOGPFAULTERRORBOX).
+// crash ends the process at once (an unhandled-exception filter that terminates it, and
+// SEM_NOGPFAULTERRORBOX): no dialog, no debugger, no error report or dump.
 void GuardProcess();
 
 // Locks the pages that hold `size` bytes at `data` in memory, where the system allows it
