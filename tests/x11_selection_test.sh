@@ -28,6 +28,16 @@ wait_until "the key as the X selection" holds_key
 # Back to Clear (Shift+Tab past Calculate and Exit), pressed with Enter.
 xdotool key --delay 50 shift+Tab shift+Tab shift+Tab Return
 wait_until "the X selection to lose the key after Clear" holds_no_key
+# A key selected, then typed over by another: the selection still holds the first, which
+# the field no longer shows; Clear gives it up too.
+key=FEDCBA9876543210FEDCBA9876543210
+xdotool key --delay 50 Tab Tab Tab
+xdotool type --delay 20 "$key"
+xdotool key End shift+Home
+wait_until "the first key as the X selection" holds_key
+xdotool type --delay 20 0123456789ABCDEF
+xdotool key --delay 50 shift+Tab shift+Tab shift+Tab Return
+wait_until "the X selection to lose the key typed over after Clear" holds_no_key
 xdotool key Escape
 program_ends "end of the program after Esc"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status after Esc"

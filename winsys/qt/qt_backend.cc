@@ -235,14 +235,12 @@ void QtBackend::ShowText(Window& w) {
   if (w.isDialog) {
     static_cast<QWidget*>(w.native)->setWindowTitle(text);
   } else if (auto* edit = As<QLineEdit>(w)) {
-    // The X selection that the field's old text gave (a triple click, a selection by keys)
-    // would be served on after the text is gone, a key among it: it goes with the text.
+    // The X selection that a field's text gave (a triple click, a selection by keys) would
+    // be served on after the text is gone, a key among it, also one that was typed over
+    // since: whenever the program owns it and the field had text, it goes with the text.
     QClipboard* clipboard = QApplication::clipboard();
-    if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
-      const QString selected = clipboard->text(QClipboard::Selection);
-      if (!selected.isEmpty() && edit->text().contains(selected))
-        clipboard->clear(QClipboard::Selection);
-    }
+    if (clipboard->supportsSelection() && clipboard->ownsSelection() && !edit->text().isEmpty())
+      clipboard->clear(QClipboard::Selection);
     edit->setText(text);
   } else if (auto* button = As<QAbstractButton>(w)) {
     button->setText(text);
