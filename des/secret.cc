@@ -74,7 +74,8 @@ void WipeAllSecrets() {
 
 void* TakeSecretStorage(std::size_t size) {
   if (size > static_cast<std::size_t>(-1) - kHeader) throw std::bad_alloc();
-  char* block = static_cast<char*>(::operator new (kHeader + size, std::align_val_t{16}));
+  // The standard allocator's alignment (16 bytes here) is the vector's, after the header.
+  char* block = static_cast<char*>(::operator new(kHeader + size));
   new (block) SecretStretch(block + kHeader, size);
   LockPages(block, kHeader + size);
   return block + kHeader;
@@ -85,16 +86,25 @@ void GiveBackSecretStorage(void* storage, std::size_t size) noexcept {
   char* block = static_cast<char*>(storage) - kHeader;
   Wipe(storage, size);
   reinterpret_cast<SecretStretch*>(block)->~SecretStretch();
-  ::operator delete (block, kHeader + size, std::align_val_t{16});
+  ::operator delete(block, kHeader + size);
 }
 
 void LockPages(const void* data, std::size_t size) {
   if (data == nullptr || size == 0) return;
   const auto start = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = start & ~(kPage - 1), last = (start + size - 1) & ~(kPage - 1);
-  if (first == last && Remembered(first)) return;
+  // A few pages are looked up; a longer stretch is locked as it comes.
+  constexpr std::uintptr_t kLookedUp = 8;
+  const bool few = last - first < kLookedUp * kPage;
+  if (few) {
+    bool known = true;
+    for (std::uintptr_t page = first; known && page <= last; page += kPage)
+      known = Remembered(page);
+    if (known) return;
+  }
   LockRange(data, size);
-  if (first == last) Remember(first);
+  if (few)
+    for (std::uintptr_t page = first; page <= last; page += kPage) Remember(page);
 }
 
 #if defined(__x86_64__) && !defined(__EMSCRIPTEN__)

@@ -72,11 +72,10 @@ class Secret {
   Secret() = default;
   explicit Secret(std::string_view text) { append(text); }
   Secret(std::size_t count, char c) { resize(count, c); }
-  ~Secret() { Erase(); }
+  ~Secret() = default;  // the storage is erased as it is given back
   Secret(Secret&& other) noexcept : chars_(std::move(other.chars_)) { other.chars_.clear(); }
   Secret& operator=(Secret&& other) noexcept {
     if (this != &other) {
-      Erase();
       chars_ = std::move(other.chars_);  // ours given back, erased; the other's taken whole
       other.chars_.clear();
     }
@@ -134,6 +133,7 @@ class Secret {
       if (!chars_.empty()) chars_.resize(count + 1);
       return;
     }
+    if (count >= chars_.max_size()) throw std::length_error("des::Secret::resize");
     Grow(count);
     std::fill(chars_.begin() + static_cast<std::ptrdiff_t>(was),
               chars_.begin() + static_cast<std::ptrdiff_t>(count), c);
@@ -157,7 +157,6 @@ class Secret {
       chars_.reserve(std::max<std::size_t>(count + 1, 2 * chars_.capacity()));
     chars_.resize(count + 1, '\0');
   }
-  void Erase() { Wipe(chars_.data(), chars_.capacity()); }
 
   std::vector<char, SecretAllocator<char>> chars_;  // the text and a NUL, or nothing at all
 };
