@@ -150,23 +150,30 @@ cli)
   windows=; case ${cli[-1]} in *.exe) windows=1 ;; esac
   # Its output as text to compare: without the CR of Windows' line ends.
   run_cli() { "${cli[@]}" "$@" | tr -d '\r'; }
-  # cli_scanned WHAT INPUT SECRET... -- ARGUMENT...: the command line with these arguments
-  # and INPUT as its standard input, its memory read at its very end: as the kernel ends the
-  # process, after its last system call (memory_scan --at-exit, through ptrace).
-  cli_scanned() {
-    local what=$1 input=$2 secrets=() found=0
-    shift 2
+  # split_secrets SECRET... -- ARGUMENT...: the secrets into the array secrets, the
+  # arguments after them into arguments.
+  split_secrets() {
+    secrets=() arguments=()
     while [ "$1" != -- ]; do
       secrets+=("$1")
       shift
     done
     shift
+    arguments=("$@")
+  }
+  # cli_scanned WHAT INPUT SECRET... -- ARGUMENT...: the command line with these arguments
+  # and INPUT as its standard input, its memory read at its very end: as the kernel ends the
+  # process, after its last system call (memory_scan --at-exit, through ptrace).
+  cli_scanned() {
+    local what=$1 input=$2 found=0
+    shift 2
+    split_secrets "$@"
     if [ -n "$windows" ]; then
       # Wine's loader is not traced from its start: the scan attaches once the program is
       # loaded and waits for its input, which comes once the scan is attached.
       rm -f "$folder/input-pipe"
       mkfifo "$folder/input-pipe"
-      "${cli[@]}" "$@" <"$folder/input-pipe" >"$folder/output" 2>"$folder/errors" &
+      "${cli[@]}" "${arguments[@]}" <"$folder/input-pipe" >"$folder/output" 2>"$folder/errors" &
       local program=$! status=0
       exec 7>"$folder/input-pipe"
       loaded() { grep -qi 'blockwright-cli\.exe' "/proc/$program/maps"; }
@@ -182,7 +189,7 @@ cli)
       cat "$folder/scan" >>"$folder/output"
       echo "memory_scan: the program ended with status $status" >>"$folder/output"
     else
-      "$scan" --at-exit "${secrets[@]}" -- "${cli[@]}" "$@" <"$input" >"$folder/output" \
+      "$scan" --at-exit "${secrets[@]}" -- "${cli[@]}" "${arguments[@]}" <"$input" >"$folder/output" \
         2>"$folder/errors" || found=$?
     fi
     [ "$found" -eq 0 ] || { cat "$folder/output" "$folder/errors" >&2; fail "traces of a secret at the end of $what"; }
@@ -196,16 +203,12 @@ cli)
   # stays open, ended by SIGNAL once it has given its first result; its memory read as the
   # signal ends it.
   signalled() {
-    local what=$1 signal=$2 secrets=() found=0
+    local what=$1 signal=$2 found=0
     shift 2
-    while [ "$1" != -- ]; do
-      secrets+=("$1")
-      shift
-    done
-    shift
+    split_secrets "$@"
     rm -f "$folder/data-pipe" "$folder/pid"
     mkfifo "$folder/data-pipe"
-    "$scan" --at-exit --pid-file "$folder/pid" "${secrets[@]}" -- "${cli[@]}" "$@" \
+    "$scan" --at-exit --pid-file "$folder/pid" "${secrets[@]}" -- "${cli[@]}" "${arguments[@]}" \
       <"$folder/data-pipe" >"$folder/output" 2>"$folder/errors" &
     local scanner=$!
     exec 7>"$folder/data-pipe"
