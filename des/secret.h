@@ -86,11 +86,13 @@ class Secret {
   // A second secret of the same text, for the few who must keep one of their own.
   Secret Copy() const { return Secret(view()); }
 
-  std::string_view view() const { return {chars_.data(), size()}; }
+  // Never a null pointer, also for the empty text (as a string's): what reads it may pass
+  // it to memcpy.
+  std::string_view view() const { return {c_str(), size()}; }
   operator std::string_view() const { return view(); }
   const char* c_str() const { return chars_.empty() ? "" : chars_.data(); }
-  char* data() { return chars_.data(); }
-  const char* data() const { return chars_.data(); }
+  char* data() { return chars_.empty() ? none_ : chars_.data(); }
+  const char* data() const { return c_str(); }
   std::size_t size() const { return chars_.empty() ? 0 : chars_.size() - 1; }
   bool empty() const { return size() == 0; }
   char& operator[](std::size_t i) { return chars_[i]; }
@@ -159,6 +161,7 @@ class Secret {
   }
 
   std::vector<char, SecretAllocator<char>> chars_;  // the text and a NUL, or nothing at all
+  char none_[1] = {};                               // the empty text's terminator
 };
 
 // Erases a secret's whole storage and empties it, as WipeText does a string's.

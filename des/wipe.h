@@ -15,6 +15,7 @@ namespace des {
 inline void KeepStores(const void* data) { __asm__ __volatile__("" : : "r"(data) : "memory"); }
 
 inline void Wipe(void* data, std::size_t size) {
+  if (size == 0) return;  // an empty buffer's storage may be none at all
 #if defined(__GLIBC__)
   explicit_bzero(data, size);
 #else
