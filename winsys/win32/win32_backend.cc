@@ -343,13 +343,18 @@ namespace {
 // change that can be undone, by filler as long as the edit takes: the undo buffer gets the
 // filler that was replaced, over whatever it held. The edit's notifications of these changes
 // are the backend's own and not passed on (settingText).
+// What an undo buffer of a field can hold of a person's typing: the dialog's fields take 48
+// characters at most.
+constexpr int kUndoCovered = 64;
+
 void OverwriteEdit(::HWND edit, int limit) {
   const int length = GetWindowTextLengthW(edit);
   if (length <= 0) return;
   const std::wstring same(static_cast<std::size_t>(length), L'0');
   SendMessageW(edit, EM_SETSEL, 0, -1);
   SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(same.c_str()));
-  const std::wstring whole(static_cast<std::size_t>(std::max(length, std::min(limit, 1024))), L'0');
+  const std::wstring whole(
+      static_cast<std::size_t>(std::max(length, std::min(limit, kUndoCovered))), L'0');
   for (int pass = 0; pass < 2; ++pass) {
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(whole.c_str()));
