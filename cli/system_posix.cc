@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -185,10 +186,13 @@ bool g_restoring[std::size(kEndingSignals)];
 termios g_silent;
 struct sigaction g_beforeStop;
 bool g_stopping = false;
+// The prompt, asked again once the tool goes on: the shell has written over the line.
+char g_prompt[64];
+std::size_t g_promptSize = 0;
 
 // Ctrl+Z at the prompt: the echo given back while the tool is stopped (a shell shows what
-// is typed at it then), and taken away again once it goes on (fg), before the rest of the
-// secret is typed.
+// is typed at it then), and taken away again once it goes on (fg); then the prompt again,
+// so that what is typed after it is not shown.
 extern "C" void StopWithEcho(int) {
   const int error = errno;
   if (g_echoOff) tcsetattr(kStandardInput, TCSANOW, &g_echoing);
@@ -216,6 +220,9 @@ extern "C" void StopWithEcho(int) {
       tcsetattr(kStandardInput, TCSANOW, &g_silent);
     }
   }
+  if (write(STDERR_FILENO, g_prompt, g_promptSize) < 0) {
+    // Nowhere is left to report a failed write of standard error.
+  }
   errno = error;
 }
 
@@ -234,6 +241,8 @@ SecretPrompt::SecretPrompt(std::string_view prompt) {
     if (g_restoring[i]) sigaction(kEndingSignals[i], &restoring, nullptr);
   }
   g_silent = silent;
+  g_promptSize = std::min(prompt.size(), sizeof g_prompt);
+  std::memcpy(g_prompt, prompt.data(), g_promptSize);
   struct sigaction stopping {};
   stopping.sa_handler = StopWithEcho;
   sigemptyset(&stopping.sa_mask);

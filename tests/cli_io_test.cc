@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,9 +192,12 @@ struct OnTerminal {
   bool echoes = false;
 };
 
-// Runs the tool with `arguments`; at each of `prompts`, as soon as the terminal shows it,
-// types the answer beside it (ending the line), or for an answer "^C" or "^D", that key.
-// Every wait is for what the terminal shows; the ceiling of minutes only stops a hang.
+// Runs the tool with `arguments`, or with an empty `arguments` an interactive shell with job
+// control (its prompt "ready$ "), at which the answers type the commands. At each of
+// `prompts`, as soon as the terminal shows it after the one before, types the answer beside
+// it (ending the line); for an answer "^C", "^D" or "^Z", that key; for "SIGUSR1", sends the
+// tool that signal; for an empty one, nothing. Every wait is for what the terminal shows; the
+// ceiling of minutes only stops a hang.
 OnTerminal RunOnTerminal(const std::string& arguments,
                          const std::vector<std::pair<std::string, std::string>>& prompts) {
   OnTerminal run;
@@ -203,6 +205,10 @@ OnTerminal RunOnTerminal(const std::string& arguments,
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return run;
   if (child == 0) {
+    if (arguments.empty()) {
+      setenv("PS1", "ready$ ", 1);
+      execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+    }
     const std::string command = "exec " + kCli + " " + arguments;
     execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
     _exit(127);
@@ -230,7 +236,15 @@ OnTerminal RunOnTerminal(const std::string& arguments,
         break;
       }
     seen = at + prompt.size();
-    const std::string typed = answer == "^C" ? "\x03" : answer == "^D" ? "\x04" : answer + "\r";
+    if (answer.empty()) continue;  // only seen
+    if (answer == "SIGUSR1") {
+      kill(child, SIGUSR1);
+      continue;
+    }
+    const std::string typed = answer == "^C"   ? "\x03"
+                              : answer == "^D" ? "\x04"
+                              : answer == "^Z" ? "\x1a"
+                                               : answer + "\r";
     if (write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
       ADD_FAILURE() << "could not type at '" << prompt << "'";
   }
@@ -282,73 +296,27 @@ TEST_F(CommandLine, SecretsTypedAtATerminalAreNotShown) {
 }
 
 // Ctrl+Z at a secret prompt under a shell with job control, then fg: the terminal echoes
-// while the tool is stopped, and no longer once it goes on, so that the PIN typed after fg
-// is not shown.
+// while the tool is stopped, and once it goes on it asks again, its echo off, so that the
+// PIN typed after fg is not shown. A signal that ends the tool at the prompt gives the echo
+// back too.
 TEST_F(CommandLine, ASecretPromptStaysSilentAcrossCtrlZ) {
-  int terminal = -1;
-  const pid_t shell = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(shell, 0);
-  if (shell == 0) {
-    setenv("PS1", "ready$ ", 1);
-    execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr);
-    _exit(127);
-  }
-  const int own = open(ptsname(terminal), O_RDWR | O_NOCTTY);
-  std::string shown;
-  // Reads what the terminal shows until `done` holds; the ceiling of minutes stops a hang.
-  const auto until = [&](const std::function<bool()>& done, const std::string& what) {
-    constexpr int kCeilingMs = 5 * 60 * 1000;
-    while (!done()) {
-      pollfd ready{terminal, POLLIN, 0};
-      char buffer[256];
-      ssize_t got = 0;
-      if (poll(&ready, 1, kCeilingMs) != 1 || (got = read(terminal, buffer, sizeof buffer)) <= 0) {
-        ADD_FAILURE() << "no " << what << "; the terminal showed '" << shown << "'";
-        return false;
-      }
-      shown.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-  };
-  const auto showing = [&](const std::string& text, std::size_t from) {
-    return [&shown, text, from] { return shown.find(text, from) != std::string::npos; };
-  };
-  const auto type = [&](const std::string& text) {
-    ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  };
-  ASSERT_TRUE(until(showing("ready$ ", 0), "shell prompt"));
-  type(kCli + " pinblock --format 3 --fill ABCDEFABCD --pan 4111111111111111\r");
-  ASSERT_TRUE(until(showing("PIN: ", 0), "PIN prompt"));
-  type("\x1a");
-  ASSERT_TRUE(until(showing("Stopped", 0), "stopped job"));
-  ASSERT_TRUE(until(showing("ready$ ", shown.find("Stopped")), "shell prompt after Ctrl+Z"));
-  type("fg\r");
-  // Once the tool has the terminal again, its echo is off before anything is typed.
-  termios settings{};
-  const auto silentAgain = [&] {
-    // The master side tells the foreground process group of the terminal.
-    const pid_t foreground = tcgetpgrp(terminal);
-    return foreground > 0 && foreground != shell && tcgetattr(own, &settings) == 0 &&
-           (settings.c_lflag & ECHO) == 0;
-  };
-  for (int tries = 0; !silentAgain(); ++tries) {
-    pollfd ready{terminal, POLLIN, 0};
-    char buffer[256];
-    if (poll(&ready, 1, 10) == 1) {
-      const ssize_t got = read(terminal, buffer, sizeof buffer);
-      if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
-    }
-    ASSERT_LT(tries, 30000) << "the echo stayed on after fg; the terminal showed '" << shown << "'";
-  }
-  const std::size_t afterFg = shown.size();
-  type("1234\r");
-  ASSERT_TRUE(until(showing("341225BADCFEBADC", afterFg), "PIN block"));
-  EXPECT_EQ(shown.find("1234", afterFg), std::string::npos) << shown;
-  type("exit\r");
-  int status = 0;
-  waitpid(shell, &status, 0);
-  close(own);
-  close(terminal);
+  const std::string command =
+      kCli + " pinblock --format 3 --fill ABCDEFABCD --pan 4111111111111111";
+  OnTerminal run = RunOnTerminal("", {{"ready$ ", command},
+                                      {"PIN: ", "^Z"},
+                                      {"Stopped", ""},
+                                      {"ready$ ", "fg"},
+                                      {"PIN: ", "1234"},
+                                      {"341225BADCFEBADC", "exit"}});
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.shown;
+  const std::size_t again = run.shown.find("PIN: ", run.shown.find("Stopped"));
+  ASSERT_NE(again, std::string::npos) << run.shown;
+  EXPECT_EQ(run.shown.find("1234", again), std::string::npos) << run.shown;
+
+  run = RunOnTerminal("pinblock --format 3 --fill ABCDEFABCD --pan 4111111111111111",
+                      {{"PIN: ", "SIGUSR1"}});
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGUSR1) << run.shown;
+  EXPECT_TRUE(run.echoes);
 }
 #endif
 
