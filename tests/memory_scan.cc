@@ -211,9 +211,43 @@ int Scan(const std::string& pid, const std::vector<Needle>& needles, const Fragm
   return traces;
 }
 
+// Follows the traced process `pid` to its end, handing its own signals on, and scans it as
+// the kernel ends it: the traces, or -1. `fromExec`: the first stop is the exec of a program
+// started traced, at which the options are set; and the end is said ("the program ended
+// with status N" or "... by signal N").
+int ScanAsItEnds(pid_t pid, bool fromExec, const std::vector<Needle>& needles,
+                 const Fragments& fragments) {
+  int traces = -1, status = 0;
+  bool started = !fromExec;
+  while (waitpid(pid, &status, __WALL) == pid) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      if (fromExec && WIFEXITED(status))
+        std::printf("memory_scan: the program ended with status %d\n", WEXITSTATUS(status));
+      if (fromExec && WIFSIGNALED(status))
+        std::printf("memory_scan: the program ended by signal %d\n", WTERMSIG(status));
+      break;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    int pass = 0;
+    if (!started) {
+      // Stopped by its exec: from here on, stopped once more as it ends.
+      started = true;
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      std::fflush(stdout);
+      traces = Scan(std::to_string(pid), needles, fragments);
+    } else if (status >> 16 == 0) {
+      pass = WSTOPSIG(status);  // a signal of its own, handed on as it came
+    }
+    // Any other event (another exec: a script that runs the program, Wine's loader): on.
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+  }
+  return traces;
+}
+
 // Attaches to the running process `pid` (one of the caller's: Wine's loader running a
-// Windows program, which must not be traced from its start) and scans it as the kernel ends
-// it: the traces, or -1.
+// Windows program, which must not be traced from its start) and scans it as it ends.
 int ScanAtExitOf(pid_t pid, const std::vector<Needle>& needles, const Fragments& fragments) {
   if (ptrace(PTRACE_SEIZE, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT)) != 0) {
     std::perror("memory_scan: attaching to the process");
@@ -221,23 +255,10 @@ int ScanAtExitOf(pid_t pid, const std::vector<Needle>& needles, const Fragments&
   }
   std::printf("memory_scan: attached\n");
   std::fflush(stdout);
-  int traces = -1, status = 0;
-  while (waitpid(pid, &status, __WALL) == pid) {
-    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
-    if (!WIFSTOPPED(status)) continue;
-    int pass = 0;
-    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      std::fflush(stdout);
-      traces = Scan(std::to_string(pid), needles, fragments);
-    } else if (status >> 16 == 0) {
-      pass = WSTOPSIG(status);
-    }
-    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
-  }
-  return traces;
+  return ScanAsItEnds(pid, false, needles, fragments);
 }
 
-// Runs `program` traced and scans it as the kernel ends it: the traces, or -1.
+// Runs `program` traced and scans it as the kernel ends it.
 int ScanAtExit(char** program, const char* pidFile, const std::vector<Needle>& needles,
                const Fragments& fragments) {
   const pid_t child = fork();
@@ -257,35 +278,7 @@ int ScanAtExit(char** program, const char* pidFile, const std::vector<Needle>& n
       std::fclose(file);
     }
   }
-  int traces = -1, status = 0;
-  bool started = false;
-  while (waitpid(child, &status, 0) == child) {
-    if (WIFEXITED(status)) {
-      std::printf("memory_scan: the program ended with status %d\n", WEXITSTATUS(status));
-      break;
-    }
-    if (WIFSIGNALED(status)) {
-      std::printf("memory_scan: the program ended by signal %d\n", WTERMSIG(status));
-      break;
-    }
-    if (!WIFSTOPPED(status)) continue;
-    int pass = 0;
-    if (!started) {
-      // Stopped by its exec: from here on, stopped once more as it ends.
-      started = true;
-      ptrace(PTRACE_SETOPTIONS, child, nullptr,
-             PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
-    } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      std::fflush(stdout);
-      traces = Scan(std::to_string(child), needles, fragments);
-    } else if (status >> 16 != 0) {
-      // Another exec of its own (a script that runs the program, Wine's loader): on.
-    } else {
-      pass = WSTOPSIG(status);  // a signal of its own, handed on as it came
-    }
-    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
-  }
-  return traces;
+  return ScanAsItEnds(child, true, needles, fragments);
 }
 
 }  // namespace
