@@ -25,9 +25,6 @@ constexpr std::string_view kMacResponseMask = "00000000FF00000000000000FF000000"
 constexpr std::string_view kDataRequestMask = "0000000000FF00000000000000FF0000";
 constexpr std::string_view kDataResponseMask = "000000FF00000000000000FF00000000";
 
-// Of equal lengths, as every caller's are; empty otherwise, which the end refuses.
-des::Secret Xor(std::string_view a, std::string_view b) { return XorSecret(a, b); }
-
 // One block under a single or double-length key; the inputs are checked hex.
 des::Secret Encrypt(std::string_view key, std::string_view block) {
   return Ciphered(block, key, key.size() == kBlock ? kSingle : kDouble);
@@ -45,9 +42,11 @@ des::Secret Joined(const des::Secret& left, const des::Secret& right) {
 des::Secret NextKey(std::string_view key, std::string_view ksnRegister) {
   const std::string_view left = key.substr(0, kBlock);
   const std::string_view right = key.substr(kBlock);
-  const des::Secret newRight = Xor(Encrypt(left, Xor(right, ksnRegister)), right);
-  const des::Secret maskedLeft = Xor(left, kHalfMask), maskedRight = Xor(right, kHalfMask);
-  const des::Secret newLeft = Xor(Encrypt(maskedLeft, Xor(maskedRight, ksnRegister)), maskedRight);
+  const des::Secret newRight = XorSecret(Encrypt(left, XorSecret(right, ksnRegister)), right);
+  const des::Secret maskedLeft = XorSecret(left, kHalfMask),
+                    maskedRight = XorSecret(right, kHalfMask);
+  const des::Secret newLeft =
+      XorSecret(Encrypt(maskedLeft, XorSecret(maskedRight, ksnRegister)), maskedRight);
   return Joined(newLeft, newRight);
 }
 
@@ -74,7 +73,7 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
     const std::string cleared =
         std::string(ksn.substr(0, kKsnDigits - kBlock)) + des::BlockHex(low & ~kCounterMask);
     const std::string_view left8 = std::string_view(cleared).substr(0, kBlock);
-    current = Joined(Encrypt(key, left8), Encrypt(Xor(key, kKeyMask), left8));
+    current = Joined(Encrypt(key, left8), Encrypt(XorSecret(key, kKeyMask), left8));
   }
   if (use != DukptUse::kInitial) {
     // One step for each one-bit of the counter, from the highest: the register gains the
@@ -91,21 +90,22 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
     case DukptUse::kTransaction:
       break;
     case DukptUse::kPin:
-      current = Xor(current, kPinMask);
+      current = XorSecret(current, kPinMask);
       break;
     case DukptUse::kMacRequest:
-      current = Xor(current, kMacRequestMask);
+      current = XorSecret(current, kMacRequestMask);
       break;
     case DukptUse::kMacResponse:
-      current = Xor(current, kMacResponseMask);
+      current = XorSecret(current, kMacResponseMask);
       break;
     case DukptUse::kDataRequest:
-      current = DataKey(Xor(current, kDataRequestMask));
+      current = DataKey(XorSecret(current, kDataRequestMask));
       break;
     case DukptUse::kDataResponse:
-      current = DataKey(Xor(current, kDataResponseMask));
+      current = DataKey(XorSecret(current, kDataResponseMask));
       break;
   }
+  // XorSecret of texts of unequal lengths is empty, which ends here.
   if (current.size() != 2 * kBlock) return Refused(kEngineRefusedText, MessageIcon::kError);
   return Completed(std::move(current));
 }
