@@ -207,7 +207,8 @@ OnTerminal RunOnTerminal(const std::string& arguments,
   if (child == 0) {
     if (arguments.empty()) {
       setenv("PS1", "ready$ ", 1);
-      execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+      // No history: nothing of the test's written into the home folder.
+      execl("/bin/bash", "bash", "--norc", "--noprofile", "+o", "history", "-i", nullptr);
     }
     const std::string command = "exec " + kCli + " " + arguments;
     execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
