@@ -3,8 +3,11 @@
 #include <cstring>
 #include <optional>
 
+#include "cipher/bytes.h"
+#include "cipher/tdea.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "modes/block_modes.h"
 
 namespace calc {
 namespace {
@@ -60,48 +63,46 @@ bool PrepareKey(std::string_view key, int keyLength, KeyMaterial material,
   return des::PrepareTripleKey(material.keyBits.data(), material.preparedKey);
 }
 
-// `block` xor `with`, in place: both 16 digits. False when the engine gives no such text.
-bool ChainInPlace(std::span<char, des::kBlockText> block, const char* with) {
-  char chained[des::kBlockText];
-  if (!des::XorHex({block.data(), kGroup}, {with, kGroup}, chained)) return false;
-  std::memcpy(block.data(), chained, sizeof chained);
-  return true;
+// The Data text's blocks, checked hex, through the modes under `cipher`: ECB, or CBC from
+// `iv` (16 digits, or empty for zeros). False as soon as the cipher refuses a block.
+bool RunBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, bool cbc,
+               std::string_view iv, des::Secret& result) {
+  std::optional<cipher::SecretBytes> blocks = cipher::BytesOfHex(data);
+  const std::optional<cipher::SecretBytes> chaining = cipher::BytesOfHex(cbc ? iv : "");
+  if (!blocks || !chaining) return false;
+  const bool done = cbc ? (action == kEncrypt ? modes::EncryptCbc(cipher, *chaining, *blocks)
+                                              : modes::DecryptCbc(cipher, *chaining, *blocks))
+                        : (action == kEncrypt ? modes::EncryptEcb(cipher, *blocks)
+                                              : modes::DecryptEcb(cipher, *blocks));
+  if (done) result = cipher::HexOf(*blocks);
+  return done;
 }
 
-// The engine's block operations.
-class EngineCipher final : public BlockCipher {
- public:
-  bool Block(const char* preparedKey, const char* in, int keyCount, int action,
-             std::span<char, des::kBlockText> out) override {
-    return action == kEncrypt ? des::EncryptBlock(preparedKey, in, keyCount, out)
-                              : des::DecryptBlock(preparedKey, in, keyCount, out);
+// Calculate, its blocks through `given`, or through the key it prepares when none is given.
+CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::string_view key,
+                int action, int keyLength, int method, KeyMaterial material, std::string_view iv) {
+  if (!IsWholeGroups(data)) {
+    CalcOutcome refused;
+    refused.messages.push_back(Warning(kBadDataText));
+    return refused;
   }
-};
-
-// The blocks of a checked Data text, one after another through `cipher`, ECB or CBC from
-// `iv` (16 digits, or empty for none); false as soon as the engine refuses one.
-bool RunBlocks(BlockCipher& cipher, std::string_view data, int action, int keyLength, bool cbc,
-               std::string_view iv, const char* preparedKey, des::Secret& result) {
-  const int keyCount = KeyCountOf(keyLength);
-  char current[des::kBlockText], chaining[des::kBlockText], output[des::kBlockText];
-  if (!iv.empty()) std::memcpy(chaining, iv.data(), kGroup);
-  chaining[kGroup] = '\0';
-  for (std::size_t offset = 0; offset < data.size(); offset += kGroup) {
-    const bool chained = cbc && (offset > 0 || !iv.empty());
-    std::memcpy(current, data.data() + offset, kGroup);
-    current[kGroup] = '\0';
-    if (action == kEncrypt) {
-      if (chained && !ChainInPlace(current, chaining)) return false;
-      if (!cipher.Block(preparedKey, current, keyCount, action, output)) return false;
-      std::memcpy(chaining, output, sizeof output);
-    } else {
-      if (!cipher.Block(preparedKey, current, keyCount, action, output)) return false;
-      if (chained && !ChainInPlace(output, chaining)) return false;
-      std::memcpy(chaining, current, sizeof current);
-    }
-    result.append(output, kGroup);
+  CalcOutcome outcome = PrepareCalculationKey(key, keyLength, method, material, iv);
+  auto stop = [&outcome](CalcMessage message) {
+    outcome.messages.push_back(std::move(message));
+    outcome.bCompleted = false;
+    outcome.strResult.clear();
+    return std::move(outcome);
+  };
+  if (!outcome.bCompleted) return outcome;
+  if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
+  std::optional<cipher::Tdea> prepared;
+  if (given == nullptr) {
+    prepared = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
+    if (!prepared) return stop(Error(kEngineRefusedText));
   }
-  return true;
+  if (!RunBlocks(given ? *given : *prepared, data, action, method == kCbc, iv, outcome.strResult))
+    return stop(Error(kEngineRefusedText));
+  return outcome;
 }
 
 }  // namespace
@@ -124,36 +125,15 @@ CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int metho
   return outcome;
 }
 
-CalcOutcome CalculateThrough(BlockCipher& cipher, std::string_view data, std::string_view key,
-                             int action, int keyLength, int method, KeyMaterial material,
-                             std::string_view iv) {
-  if (!IsWholeGroups(data)) {
-    CalcOutcome refused;
-    refused.messages.push_back(Warning(kBadDataText));
-    return refused;
-  }
-  CalcOutcome outcome = PrepareCalculationKey(key, keyLength, method, material, iv);
-  auto stop = [&outcome](CalcMessage message) {
-    outcome.messages.push_back(std::move(message));
-    outcome.bCompleted = false;
-    outcome.strResult.clear();
-    return std::move(outcome);
-  };
-  if (!outcome.bCompleted) return outcome;
-  if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
-
-  outcome.strResult.reserve(data.size());
-  if (!RunBlocks(cipher, data, action, keyLength, method == kCbc, method == kCbc ? iv : "",
-                 material.preparedKey.data(), outcome.strResult)) {
-    return stop(Error(kEngineRefusedText));
-  }
-  return outcome;
+CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
+                             std::string_view key, int action, int keyLength, int method,
+                             KeyMaterial material, std::string_view iv) {
+  return Run(&cipher, data, key, action, keyLength, method, material, iv);
 }
 
 CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
                       int method, KeyMaterial material, std::string_view iv) {
-  EngineCipher engine;
-  return CalculateThrough(engine, data, key, action, keyLength, method, material, iv);
+  return Run(nullptr, data, key, action, keyLength, method, material, iv);
 }
 
 }  // namespace calc

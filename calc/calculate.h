@@ -2,8 +2,8 @@
 //
 // Given the Data and Key texts and the three selections, it checks both texts, expands the
 // key text to one DES key or three, encrypts or decrypts the data one 16-digit block at a
-// time in ECB or CBC (FIPS 81, all-zero initialisation vector), and yields the joined
-// result with the messages to show on the way. It never throws and shows nothing.
+// time in ECB or CBC (FIPS 81, all-zero initialisation vector; the modes of modes/), and yields the
+// joined result with the messages to show on the way. It never throws and shows nothing.
 #pragma once
 
 #include <span>
@@ -13,6 +13,7 @@
 
 #include "calc/key_material.h"
 #include "calc/selections.h"
+#include "cipher/block_cipher.h"
 #include "des/secret.h"
 
 namespace calc {
@@ -85,21 +86,11 @@ CalcOutcome Calculate(std::string_view data, std::string_view key, int action, i
 CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
                                   KeyMaterial material, std::string_view iv = {});
 
-// One block through the cipher as Calculate runs each: `in` 16 hex digits (under CBC
-// encryption already chained), `out` the result's 16 and a NUL; false when the engine
-// refuses. Calculate's own is the engine's block operations; a trace's reports each step.
-class BlockCipher {
- public:
-  virtual bool Block(const char* preparedKey, const char* in, int keyCount, int action,
-                     std::span<char, des::kBlockText> out) = 0;
-
- protected:
-  ~BlockCipher() = default;
-};
-
-// Calculate with each block through `cipher`.
-CalcOutcome CalculateThrough(BlockCipher& cipher, std::string_view data, std::string_view key,
-                             int action, int keyLength, int method, KeyMaterial material,
-                             std::string_view iv = {});
+// Calculate with each block through `cipher` in place of the key it prepares: a cipher that
+// reads the prepared key from the key material as Calculate writes it before the first
+// block (the trace's, which reports each step).
+CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
+                             std::string_view key, int action, int keyLength, int method,
+                             KeyMaterial material, std::string_view iv = {});
 
 }  // namespace calc

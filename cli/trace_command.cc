@@ -5,11 +5,16 @@
 // rounds, the pre-output block R16L16 and IP-1 of it. Bits are shown as the engine holds
 // them, in groups of four (six for round keys, as the S-boxes take them), each value with
 // its hex.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/calculate.h"
+#include "cipher/bytes.h"
+#include "cipher/tdea.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
 #include "cli/messages.h"
@@ -52,17 +57,26 @@ void Line(std::string_view label, std::string_view bits, std::size_t group = 4,
 // material) before its C0. Under CBC encryption the block it is given is the data already
 // chained to the IV; it shows that line ("data XOR IV: ...") before the first pass, with
 // the IV of zeros too.
-class Printer final : public des::TraceSink, public calc::BlockCipher {
+class Printer final : public des::TraceSink {
  public:
   // `keyBits` and `prepared` are the calculation's buffers, which it fills before the block.
-  Printer(const char* keyBits, const char* prepared, bool showsChaining)
-      : keyBits_(keyBits), prepared_(prepared), showsChaining_(showsChaining) {}
+  Printer(const char* keyBits, const char* prepared, int keyCount, bool showsChaining)
+      : keyBits_(keyBits),
+        prepared_(prepared),
+        keyCount_(keyCount),
+        showsChaining_(showsChaining) {}
 
-  bool Block(const char* preparedKey, const char* in, int keyCount, int action,
-             std::span<char, des::kBlockText> out) override {
-    if (showsChaining_) chaining_ = "data XOR IV: " + std::string(in);
-    return action == calc::kDecrypt ? des::TraceDecryptBlock(preparedKey, in, keyCount, out, *this)
-                                    : des::TraceEncryptBlock(preparedKey, in, keyCount, out, *this);
+  bool Block(std::span<std::uint8_t> block, bool decrypt) {
+    const des::Secret in = cipher::HexOf(block.first(cipher::Tdea::kBlockSize));
+    if (showsChaining_) chaining_ = "data XOR IV: " + std::string(in.view());
+    char out[des::kBlockText];
+    const bool done = decrypt
+                          ? des::TraceDecryptBlock(prepared_, in.c_str(), keyCount_, out, *this)
+                          : des::TraceEncryptBlock(prepared_, in.c_str(), keyCount_, out, *this);
+    const std::optional<cipher::SecretBytes> bytes = cipher::BytesOfHex(out);
+    if (!done || !bytes) return false;
+    std::copy(bytes->begin(), bytes->end(), block.begin());
+    return true;
   }
 
   void Step(const des::TraceEvent& event) override {
@@ -128,8 +142,25 @@ class Printer final : public des::TraceSink, public calc::BlockCipher {
   }
 
   const char *keyBits_, *prepared_;
+  int keyCount_;
   bool showsChaining_;
   std::string chaining_;
+};
+
+// The printer as the cipher of the calculation: its one block.
+class TracedCipher final : public cipher::BlockCipher {
+ public:
+  explicit TracedCipher(Printer& printer) : printer_(printer) {}
+  std::size_t BlockSize() const override { return cipher::Tdea::kBlockSize; }
+  bool Encrypt(std::span<std::uint8_t> blocks) const override {
+    return printer_.Block(blocks, false);
+  }
+  bool Decrypt(std::span<std::uint8_t> blocks) const override {
+    return printer_.Block(blocks, true);
+  }
+
+ private:
+  Printer& printer_;
 };
 
 int Run(const Arguments& arguments) {
@@ -146,9 +177,11 @@ int Run(const Arguments& arguments) {
   const bool chained = method == calc::kCbc, decrypt = action == calc::kDecrypt;
   calc::KeyBuffers material;
   // The calculation itself, its block through the traced operations.
-  Printer printer(material.keyBits, material.preparedKey, chained && !decrypt);
+  Printer printer(material.keyBits, material.preparedKey, calc::KeyCountOf(keyLength),
+                  chained && !decrypt);
+  const TracedCipher traced(printer);
   const calc::CalcOutcome outcome =
-      calc::CalculateThrough(printer, data, *key, action, keyLength, method, material.View(), *iv);
+      calc::CalculateThrough(traced, data, *key, action, keyLength, method, material.View(), *iv);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return kNotAll;
   // Under CBC decryption the result is the engine's output chained to the IV.

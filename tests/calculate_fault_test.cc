@@ -53,8 +53,6 @@ TEST(CalculateOverARefusingEngine, StopsWithAnErrorAndNoResult) {
        1,
        k1 + k2,
        {kRefused}},
-      {"no chained text, encrypting", fake::Fault::kXorGivesNothing, 0, 1, 1, k1 + k2, {kRefused}},
-      {"no chained text, decrypting", fake::Fault::kXorGivesNothing, 1, 0, 1, k1, {kRefused}},
   };
   for (const auto& c : cases) {
     fake::Inject(c.fault);

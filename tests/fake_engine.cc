@@ -31,6 +31,12 @@ void HexToBits(const char* hex, std::span<char> bits) {
   bits[n] = '\0';
 }
 
+bool IsBitString(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] != '0' && text[i] != '1') return false;
+  return true;
+}
+
 std::size_t HexPrefixLength(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && DigitValue(text[n]) >= 0) ++n;
@@ -38,7 +44,7 @@ std::size_t HexPrefixLength(std::string_view text) {
 }
 
 bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
-  if (fake::g_fault == Fault::kXorGivesNothing || a.size() != b.size() || out.size() <= a.size())
+  if (a.size() != b.size() || out.size() <= a.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     out[i] = kHexDigits[(DigitValue(a[i]) ^ DigitValue(b[i])) & 15];

@@ -5,7 +5,7 @@
 
 namespace fake {
 
-enum class Fault { kNone, kKeyRefused, kSecondBlockRefused, kXorGivesNothing };
+enum class Fault { kNone, kKeyRefused, kSecondBlockRefused };
 
 // The fault of the next calls; kSecondBlockRefused counts block operations from here.
 void Inject(Fault fault);
