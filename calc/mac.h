@@ -1,4 +1,5 @@
-// Message authentication codes of ISO/IEC 9797-1 on the calculator's engine: MAC
+// Message authentication codes of ISO/IEC 9797-1 (modes/iso9797.h) under the calculator's
+// keys: MAC
 // algorithm 1 (CBC-MAC, as FIPS 113 and ANSI X9.9 compute it) and MAC algorithm 3 (the
 // retail MAC of ANSI X9.19), with padding methods 1, 2 and 3, and MAC algorithm 5 (CMAC,
 // NIST SP 800-38B), whose padding is its own. Window-free, like Calculate;
@@ -24,12 +25,6 @@ inline constexpr std::string_view kBadMacDataText =
     "Please define the data as hex digits in whole bytes.\t";
 inline constexpr std::string_view kBadMacAlgorithmText = "Undefinite MAC algorithm selected.\t";
 inline constexpr std::string_view kBadPaddingText = "Undefinite padding method selected.\t";
-
-// The data padded by ISO/IEC 9797-1 padding method 1 (zeros to a whole block, and a block
-// of zeros for empty data), 2 (an 80 byte, then zeros) or 3 (a block holding the data's
-// length in bits, then the data with zeros); none for another method. `data` is checked
-// hex of whole bytes.
-des::Secret PadForMac(std::string_view data, int padding);
 
 // The MAC of `data` (hex digits, an even number of them, possibly none) under `key`, used
 // as Calculate uses it under `keyLength` (Single K1, Double K1 K2 K1, Triple K1 K2 K3):
