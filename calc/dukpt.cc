@@ -2,87 +2,116 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "calc/outcome.h"
-#include "calc/selections.h"
+#include "cipher/bytes.h"
+#include "cipher/tdea.h"
 #include "des/bits.h"
-#include "des/des.h"
 
 namespace calc {
 namespace {
 
-constexpr std::size_t kBlock = des::kBlockDigits;
 constexpr std::uint64_t kCounterMask = (std::uint64_t{1} << 21) - 1;
 
-// Masks of the standard: the initial key's right half is made under the BDK xor this; the
-// non-reversible step makes a key's left half under the key xor its halves; the variants
-// are the transaction key xor theirs.
-constexpr std::string_view kKeyMask = "C0C0C0C000000000C0C0C0C000000000";
-constexpr std::string_view kHalfMask = "C0C0C0C000000000";
-constexpr std::string_view kPinMask = "00000000000000FF00000000000000FF";
-constexpr std::string_view kMacRequestMask = "000000000000FF00000000000000FF00";
-constexpr std::string_view kMacResponseMask = "00000000FF00000000000000FF000000";
-constexpr std::string_view kDataRequestMask = "0000000000FF00000000000000FF0000";
-constexpr std::string_view kDataResponseMask = "000000FF00000000000000FF00000000";
+// A double-length key as its two halves, in secret storage.
+class DoubleKey {
+ public:
+  DoubleKey(std::uint64_t left, std::uint64_t right) : bytes_(16) { Set(left, right); }
+  explicit DoubleKey(cipher::SecretBytes bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Left() const { return cipher::WordOf(std::span(bytes_).first<8>()); }
+  std::uint64_t Right() const { return cipher::WordOf(std::span(bytes_).last<8>()); }
+  void Set(std::uint64_t left, std::uint64_t right) {
+    cipher::PutWord(left, std::span(bytes_).first<8>());
+    cipher::PutWord(right, std::span(bytes_).last<8>());
+  }
+  // The key xor a mask that is the same in both halves: the standard's variants.
+  void Xor(std::uint64_t mask) { Set(Left() ^ mask, Right() ^ mask); }
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
 
-// One block under a single or double-length key; the inputs are checked hex.
-des::Secret Encrypt(std::string_view key, std::string_view block) {
-  return Ciphered(block, key, key.size() == kBlock ? kSingle : kDouble);
+ private:
+  cipher::SecretBytes bytes_;
+};
+
+// Masks of the standard, each the same in both halves of a key: the initial key's right half
+// is made under the BDK xor kKeyMask, the non-reversible step makes a key's left half under
+// the key xor it; the variants are the transaction key xor theirs.
+constexpr std::uint64_t kKeyMask = 0xC0C0C0C000000000;
+constexpr std::uint64_t kPinMask = 0x00000000000000FF;
+constexpr std::uint64_t kMacRequestMask = 0x000000000000FF00;
+constexpr std::uint64_t kMacResponseMask = 0x00000000FF000000;
+constexpr std::uint64_t kDataRequestMask = 0x0000000000FF0000;
+constexpr std::uint64_t kDataResponseMask = 0x000000FF00000000;
+
+// `block` under a single-length key given as a word.
+std::optional<std::uint64_t> UnderHalf(std::uint64_t key, std::uint64_t block) {
+  std::uint8_t bytes[8];
+  cipher::PutWord(key, bytes);
+  const std::optional<cipher::Tdea> des = cipher::Tdea::FromKey(bytes);
+  des::WipeObject(bytes);
+  if (!des) return std::nullopt;
+  return cipher::EncryptWord(*des, block);
 }
 
-des::Secret Joined(const des::Secret& left, const des::Secret& right) {
-  des::Secret joined;
-  joined.reserve(left.size() + right.size());
-  joined.append(left).append(right);
-  return joined;
+// `block` under a double-length key.
+std::optional<std::uint64_t> Under(const DoubleKey& key, std::uint64_t block) {
+  const std::optional<cipher::Tdea> tdea = cipher::Tdea::FromKey(key.Bytes());
+  if (!tdea) return std::nullopt;
+  return cipher::EncryptWord(*tdea, block);
 }
 
-// The non-reversible key generation process: the next key from `key` (32 digits) and the
-// KSN register (the KSN's rightmost 64 bits, the counter up to the bit being set).
-des::Secret NextKey(std::string_view key, std::string_view ksnRegister) {
-  const std::string_view left = key.substr(0, kBlock);
-  const std::string_view right = key.substr(kBlock);
-  const des::Secret newRight = XorSecret(Encrypt(left, XorSecret(right, ksnRegister)), right);
-  const des::Secret maskedLeft = XorSecret(left, kHalfMask),
-                    maskedRight = XorSecret(right, kHalfMask);
-  const des::Secret newLeft =
-      XorSecret(Encrypt(maskedLeft, XorSecret(maskedRight, ksnRegister)), maskedRight);
-  return Joined(newLeft, newRight);
+// The non-reversible key generation process: the next key from `key` and the KSN register
+// (the KSN's rightmost 64 bits, the counter up to the bit being set).
+bool NextKey(DoubleKey& key, std::uint64_t ksnRegister) {
+  const std::uint64_t left = key.Left(), right = key.Right();
+  const std::optional<std::uint64_t> newRight = UnderHalf(left, right ^ ksnRegister);
+  const std::optional<std::uint64_t> newLeft =
+      UnderHalf(left ^ kKeyMask, right ^ kKeyMask ^ ksnRegister);
+  if (!newRight || !newLeft) return false;
+  key.Set(*newLeft ^ right ^ kKeyMask, *newRight ^ right);
+  return true;
 }
 
 // The data keys are one step more: each half of the variant encrypted under the variant.
-des::Secret DataKey(const des::Secret& variant) {
-  return Joined(Encrypt(variant, variant.view().substr(0, kBlock)),
-                Encrypt(variant, variant.view().substr(kBlock)));
+bool ToDataKey(DoubleKey& variant) {
+  const std::optional<std::uint64_t> left = Under(variant, variant.Left()),
+                                     right = Under(variant, variant.Right());
+  if (!left || !right) return false;
+  variant.Set(*left, *right);
+  return true;
 }
 
 }  // namespace
 
 CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use) {
-  if (key.size() != 2 * kBlock || !IsHexText(key)) return Refused(kBadDukptKeyText);
+  std::optional<cipher::SecretBytes> keyBytes = cipher::BytesOfHex(key);
+  if (key.size() != 32 || !keyBytes) return Refused(kBadDukptKeyText);
   if (ksn.size() != kKsnDigits || !IsHexText(ksn)) return Refused(kBadKsnText);
   // The KSN's rightmost 64 bits: its register; the counter is their rightmost 21.
-  const std::uint64_t low = des::BlockValue(ksn.substr(kKsnDigits - kBlock));
+  const std::uint64_t low = des::BlockValue(ksn.substr(kKsnDigits - 16));
   const std::uint64_t counter = low & kCounterMask;
   if (std::popcount(counter) > kMaxCounterOnes) return Refused(kCounterOnesText);
   if (counter == 0 && use != DukptUse::kInitial) return Refused(kZeroCounterText);
 
-  des::Secret current(key);
+  DoubleKey current(std::move(*keyBytes));
+  bool done = true;
   if (!fromInitial) {
     // The KSN with its counter cleared, and of that the leftmost 64 bits.
-    const std::string cleared =
-        std::string(ksn.substr(0, kKsnDigits - kBlock)) + des::BlockHex(low & ~kCounterMask);
-    const std::string_view left8 = std::string_view(cleared).substr(0, kBlock);
-    current = Joined(Encrypt(key, left8), Encrypt(XorSecret(key, kKeyMask), left8));
+    const std::uint64_t left8 =
+        des::BlockValue(ksn.substr(0, 4)) << 48 | (low & ~kCounterMask) >> 16;
+    DoubleKey masked(current.Left() ^ kKeyMask, current.Right() ^ kKeyMask);
+    const std::optional<std::uint64_t> left = Under(current, left8), right = Under(masked, left8);
+    done = left && right;
+    if (done) current.Set(*left, *right);
   }
   if (use != DukptUse::kInitial) {
     // One step for each one-bit of the counter, from the highest: the register gains the
     // bits one by one.
     std::uint64_t reg = low & ~kCounterMask;
-    for (std::uint64_t bit = std::uint64_t{1} << 20; bit != 0; bit >>= 1) {
+    for (std::uint64_t bit = std::uint64_t{1} << 20; done && bit != 0; bit >>= 1) {
       if ((counter & bit) == 0) continue;
       reg |= bit;
-      current = NextKey(current, des::BlockHex(reg));
+      done = NextKey(current, reg);
     }
   }
   switch (use) {
@@ -90,24 +119,25 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
     case DukptUse::kTransaction:
       break;
     case DukptUse::kPin:
-      current = XorSecret(current, kPinMask);
+      current.Xor(kPinMask);
       break;
     case DukptUse::kMacRequest:
-      current = XorSecret(current, kMacRequestMask);
+      current.Xor(kMacRequestMask);
       break;
     case DukptUse::kMacResponse:
-      current = XorSecret(current, kMacResponseMask);
+      current.Xor(kMacResponseMask);
       break;
     case DukptUse::kDataRequest:
-      current = DataKey(XorSecret(current, kDataRequestMask));
+      current.Xor(kDataRequestMask);
+      done = done && ToDataKey(current);
       break;
     case DukptUse::kDataResponse:
-      current = DataKey(XorSecret(current, kDataResponseMask));
+      current.Xor(kDataResponseMask);
+      done = done && ToDataKey(current);
       break;
   }
-  // XorSecret of texts of unequal lengths is empty, which ends here.
-  if (current.size() != 2 * kBlock) return Refused(kEngineRefusedText, MessageIcon::kError);
-  return Completed(std::move(current));
+  if (!done) return Refused(kEngineRefusedText, MessageIcon::kError);
+  return Completed(cipher::HexOf(current.Bytes()));
 }
 
 }  // namespace calc

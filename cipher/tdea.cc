@@ -16,7 +16,10 @@ std::optional<Tdea> Tdea::FromKey(std::span<const std::uint8_t> key) {
   if (key.size() != 8 && key.size() != 16 && key.size() != 24) return std::nullopt;
   // K1 K2 K1 for a double-length key, as the triple algorithm keys it.
   des::Secret hex = HexOf(key);
-  if (key.size() == 16) hex.append(hex.view().substr(0, des::kBlockDigits));
+  if (key.size() == 16) {
+    hex.reserve(3 * des::kBlockDigits);  // so that K1's digits stay where they are as they are read
+    hex.append(hex.view().substr(0, des::kBlockDigits));
+  }
   des::Secret bits(4 * hex.size(), '0');
   des::HexToBits(hex.c_str(), {bits.data(), bits.size() + 1});
   const bool single = key.size() == 8;
@@ -55,6 +58,16 @@ bool Tdea::Run(std::span<std::uint8_t> blocks, bool encrypt) const {
   }
   des::WipeObject(text);
   return done;
+}
+
+std::optional<std::uint64_t> EncryptWord(const Tdea& key, std::uint64_t block) {
+  std::uint8_t bytes[Tdea::kBlockSize];
+  PutWord(block, bytes);
+  const bool done = key.Encrypt(bytes);
+  const std::uint64_t result = WordOf(bytes);
+  des::WipeObject(bytes);
+  if (!done) return std::nullopt;
+  return result;
 }
 
 bool Tdea::Encrypt(std::span<std::uint8_t> blocks) const { return Run(blocks, true); }

@@ -38,4 +38,8 @@ class Tdea final : public BlockCipher {
   int keyCount_;
 };
 
+// One 64-bit block through `key`, for the derivations that work on words; none should the
+// engine refuse.
+std::optional<std::uint64_t> EncryptWord(const Tdea& key, std::uint64_t block);
+
 }  // namespace cipher
