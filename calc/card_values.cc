@@ -1,13 +1,18 @@
 #include "calc/card_values.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "calc/key_tools.h"
 #include "calc/outcome.h"
 #include "calc/pin_block.h"
 #include "calc/selections.h"
+#include "cipher/bytes.h"
+#include "cipher/tdea.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "modes/iso9797.h"
 
 namespace calc {
 namespace {
@@ -21,7 +26,7 @@ bool FitValueKey(std::string_view key) { return key.size() == 2 * kBlock && IsHe
 // The natural PIN: a secret, as the PIN made of it is.
 des::Secret Natural(std::string_view key, std::string_view validation, std::string_view table,
                     std::size_t length) {
-  const des::Secret block = Ciphered(validation, key, *KeyLengthFor(key.size()));
+  const des::Secret block = Ciphered(validation, key);
   if (block.size() != kBlock) return {};
   des::Secret natural;
   natural.reserve(length);
@@ -69,11 +74,15 @@ CalcOutcome CardVerificationValue(std::string_view key, std::string_view pan,
   if (serviceCode.size() != 3 || !IsDecimal(serviceCode)) return Refused(kBadServiceCodeText);
   std::string data = std::string(pan) + std::string(expiry) + std::string(serviceCode);
   data.resize(2 * kBlock, '0');
-  const des::Secret first = Ciphered(data.substr(0, kBlock), key.substr(0, kBlock), kSingle);
-  const des::Secret chained = XorSecret(first, data.substr(kBlock));
-  const des::Secret block = Ciphered(chained, key, kDouble);
-  if (block.size() != kBlock) return Refused(kEngineRefusedText);
-  return Completed(Decimalised(block, 3));
+  // The two blocks chained under KA, the last of them under KA KB: the shape of X9.19's MAC.
+  const std::optional<cipher::SecretBytes> keyBytes = cipher::BytesOfHex(key),
+                                           blocks = cipher::BytesOfHex(data);
+  const std::optional<cipher::Tdea> ka = cipher::Tdea::FromKey(std::span(*keyBytes).first(8)),
+                                    kakb = cipher::Tdea::FromKey(*keyBytes);
+  if (!ka || !kakb) return Refused(kEngineRefusedText);
+  const std::optional<cipher::SecretBytes> block = modes::ChainMac(*ka, *kakb, *blocks);
+  if (!block) return Refused(kEngineRefusedText);
+  return Completed(Decimalised(cipher::HexOf(*block), 3));
 }
 
 CalcOutcome PinVerificationValue(std::string_view key, std::string_view pan, std::string_view pvki,
@@ -85,7 +94,7 @@ CalcOutcome PinVerificationValue(std::string_view key, std::string_view pan, std
   if (!FitPin(pin)) return Refused(kBadPinText);
   des::Secret parameter(pan.substr(pan.size() - 12, 11));  // with the PIN's first digits
   parameter.append(pvki).append(pin.substr(0, 4));
-  const des::Secret block = Ciphered(parameter, key, kDouble);
+  const des::Secret block = Ciphered(parameter, key);
   if (block.size() != kBlock) return Refused(kEngineRefusedText);
   return Completed(Decimalised(block, 4));
 }

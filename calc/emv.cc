@@ -28,7 +28,7 @@ CalcOutcome Done(des::Secret result) {
 
 // One checked block under a double-length key.
 des::Secret Encrypt(std::string_view key, std::string_view block) {
-  return Ciphered(block, key, kDouble);
+  return Ciphered(block, key);
 }
 
 // A key of two blocks encrypted from `left` and `right`, its parity made odd.

@@ -34,7 +34,7 @@ std::string HexOfText(std::string_view text) {
 int LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
 
 des::Secret Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
-  return Ciphered(data, key, LengthOf(key), action, kCbc, iv);
+  return Ciphered(data, key, action, kCbc, iv);
 }
 
 // Version A and C: the KBPK xor a byte repeated.

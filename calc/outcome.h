@@ -44,13 +44,11 @@ inline bool IsDecimal(std::string_view text) {
 // Digits 0-9 and A-F only (the empty text too).
 inline bool IsHexText(std::string_view text) { return des::HexPrefixLength(text) == text.size(); }
 
-// Data of whole blocks (checked hex) through the cipher under a checked key as Calculate
-// uses it under `keyLength`; empty should the engine refuse.
-inline des::Secret Ciphered(std::string_view data, std::string_view key, int keyLength,
-                            int action = kEncrypt, int method = kEcb, std::string_view iv = {}) {
-  KeyBuffers material;
-  return std::move(Calculate(data, key, action, keyLength, method, material.View(), iv).strResult);
-}
+// Data of whole blocks (checked hex) through the modes under a checked key of 16, 32 or 48
+// digits, as the key is (single DES, K1 K2 K1, K1 K2 K3): ECB, or CBC from `iv` (16 digits,
+// or empty for zeros); empty should the engine refuse.
+des::Secret Ciphered(std::string_view data, std::string_view key, int action = kEncrypt,
+                     int method = kEcb, std::string_view iv = {});
 
 // The card schemes' decimalisation of hex digits: the decimal digits in order, then the
 // others (A-F) less 10, in order; the first `count` of them.
