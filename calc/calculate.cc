@@ -20,9 +20,6 @@ bool IsWholeGroups(std::string_view text) {
   return !text.empty() && text.size() % kGroup == 0 && des::HexPrefixLength(text) == text.size();
 }
 
-CalcMessage Warning(std::string_view text) { return {std::string(text), MessageIcon::kWarning}; }
-CalcMessage Error(std::string_view text) { return {std::string(text), MessageIcon::kError}; }
-
 // Writes the key text as used for a checked key text K of 16, 32 or 48 digits to `used`,
 // with the warning that goes with dropping some of it:
 //   length  Single          Double                  Triple
@@ -36,13 +33,13 @@ void ExpandKey(std::string_view key, int keyLength, std::span<char, kKeyHexText>
   const std::string_view k3 =
       key.size() == 3 * kGroup && keyLength == kTriple ? key.substr(2 * kGroup, kGroup) : k1;
   if (keyLength == kSingle) {
-    if (key.size() > kGroup) messages.push_back(Warning(kOnly16Text));
+    if (key.size() > kGroup) messages.push_back(MessageOf(Fault::kOnly16));
     k1.copy(used.data(), kGroup);
     used[kGroup] = '\0';
     return;
   }
   if (keyLength == kDouble && key.size() == 3 * kGroup) {
-    messages.push_back(Warning(kOnly32Text));
+    messages.push_back(MessageOf(Fault::kOnly32));
   }
   k1.copy(used.data(), kGroup);
   k2.copy(used.data() + kGroup, kGroup);
@@ -83,7 +80,7 @@ CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::st
                 int action, int keyLength, int method, KeyMaterial material, std::string_view iv) {
   if (!IsWholeGroups(data)) {
     CalcOutcome refused;
-    refused.messages.push_back(Warning(kBadDataText));
+    refused.messages.push_back(MessageOf(Fault::kBadData));
     return refused;
   }
   CalcOutcome outcome = PrepareCalculationKey(key, keyLength, method, material, iv);
@@ -94,14 +91,14 @@ CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::st
     return std::move(outcome);
   };
   if (!outcome.bCompleted) return outcome;
-  if (action != kEncrypt && action != kDecrypt) return stop(Error(kBadActionText));
+  if (action != kEncrypt && action != kDecrypt) return stop(MessageOf(Fault::kBadAction));
   std::optional<cipher::Tdea> prepared;
   if (given == nullptr) {
     prepared = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
-    if (!prepared) return stop(Error(kEngineRefusedText));
+    if (!prepared) return stop(MessageOf(Fault::kEngineRefused));
   }
   if (!RunBlocks(given ? *given : *prepared, data, action, method == kCbc, iv, outcome.strResult))
-    return stop(Error(kEngineRefusedText));
+    return stop(MessageOf(Fault::kEngineRefused));
   return outcome;
 }
 
@@ -114,13 +111,13 @@ CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int metho
     outcome.messages.push_back(std::move(message));
     return std::move(outcome);
   };
-  if (!IsWholeGroups(key) || key.size() > kMaxKeyDigits) return stop(Warning(kBadKeyText));
-  if (keyLength < kSingle || keyLength > kTriple) return stop(Error(kBadKeyLengthText));
-  if (method != kEcb && method != kCbc) return stop(Error(kBadMethodText));
+  if (!IsWholeGroups(key) || key.size() > kMaxKeyDigits) return stop(MessageOf(Fault::kBadKey));
+  if (keyLength < kSingle || keyLength > kTriple) return stop(MessageOf(Fault::kBadKeyLength));
+  if (method != kEcb && method != kCbc) return stop(MessageOf(Fault::kBadMethod));
   if (method == kCbc && !iv.empty() && (iv.size() != kGroup || !IsWholeGroups(iv)))
-    return stop(Error(kBadIvText));
+    return stop(MessageOf(Fault::kBadIv));
   if (!PrepareKey(key, keyLength, material, outcome.messages))
-    return stop(Error(kEngineRefusedText));
+    return stop(MessageOf(Fault::kEngineRefused));
   outcome.bCompleted = true;
   return outcome;
 }

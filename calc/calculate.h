@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/faults.h"
 #include "calc/key_material.h"
 #include "calc/selections.h"
 #include "cipher/block_cipher.h"
@@ -18,37 +19,36 @@
 
 namespace calc {
 
-enum class MessageIcon { kWarning, kError };
-
-// One message box of the command: its text (ending in a tab) and its icon. Every message
-// box shares the caption kMessageCaption and has OK as its only button.
+// One message box of the command: its text (ending in a tab) and its icon, and the fault it
+// tells of. Every message box shares the caption kMessageCaption and has OK as its only
+// button.
 struct CalcMessage {
   std::string strText;
   MessageIcon icon;
+  Fault fault = Fault::kNone;
 
-  bool operator==(const CalcMessage&) const = default;
+  // The same box: what a person sees of it.
+  bool operator==(const CalcMessage& other) const {
+    return strText == other.strText && icon == other.icon;
+  }
 };
+
+// The message box of a fault, from the table.
+inline CalcMessage MessageOf(Fault fault) {
+  return {std::string(TextOf(fault)), EntryOf(fault).icon, fault};
+}
 
 inline constexpr std::string_view kMessageCaption = "Blockwright Message";
 
-inline constexpr std::string_view kBadDataText = "Please properly define field Data.\t";
-inline constexpr std::string_view kBadKeyText = "Please properly define field Key.\t";
-inline constexpr std::string_view kOnly16Text = "Only left 16 symbols will be taken.\t";
-inline constexpr std::string_view kOnly32Text = "Only left 32 symbols will be taken.\t";
-// The notices that a longer key than the selection uses is cut: they hold for every
-// calculation with that key, so a tool that runs many says them once.
-inline bool IsTruncationNotice(std::string_view text) {
-  return text == kOnly16Text || text == kOnly32Text;
-}
-inline constexpr std::string_view kBadActionText = "Undefinite action selected.\t";
-inline constexpr std::string_view kBadKeyLengthText = "Undefinite key length selected.\t";
-inline constexpr std::string_view kBadMethodText = "Undefinite chaining method selected.\t";
-inline constexpr std::string_view kBadIvText = "Please properly define the IV.\t";
-inline constexpr std::string_view kEngineRefusedText =
-    "The cipher refused the key or the data; nothing was calculated.\t";
-// The refusal that is the engine's, not the input's: the command line's "no", not a usage
-// error.
-inline bool IsEngineRefusal(std::string_view text) { return text == kEngineRefusedText; }
+inline constexpr std::string_view kBadDataText = TextOf(Fault::kBadData);
+inline constexpr std::string_view kBadKeyText = TextOf(Fault::kBadKey);
+inline constexpr std::string_view kOnly16Text = TextOf(Fault::kOnly16);
+inline constexpr std::string_view kOnly32Text = TextOf(Fault::kOnly32);
+inline constexpr std::string_view kBadActionText = TextOf(Fault::kBadAction);
+inline constexpr std::string_view kBadKeyLengthText = TextOf(Fault::kBadKeyLength);
+inline constexpr std::string_view kBadMethodText = TextOf(Fault::kBadMethod);
+inline constexpr std::string_view kBadIvText = TextOf(Fault::kBadIv);
+inline constexpr std::string_view kEngineRefusedText = TextOf(Fault::kEngineRefused);
 
 struct CalcOutcome {
   std::vector<CalcMessage> messages;  // in the order in which they are shown
@@ -56,6 +56,11 @@ struct CalcOutcome {
   // Upper-case hex, as long as the Data text; empty unless completed. A secret, since what
   // the cipher gives may be one (a key decrypted, a derived key, a clear PIN block).
   des::Secret strResult;
+
+  // The fault that stopped the command; kNone when it completed.
+  Fault StoppedBy() const {
+    return bCompleted || messages.empty() ? Fault::kNone : messages.back().fault;
+  }
 };
 
 // Runs the command. The key material of a command that gets past the Data and Key checks

@@ -36,12 +36,11 @@ des::Secret Natural(std::string_view key, std::string_view validation, std::stri
 }
 
 // What the IBM 3624 functions check, the key's length among it.
-std::string_view Ibm3624Fault(std::string_view key, std::string_view validation,
-                              std::string_view table) {
-  if (!IsWholeKey(key)) return kBadPvkText;
-  if (validation.size() != kBlock || !IsHexText(validation)) return kBadValidationText;
-  if (table.size() != kBlock || !IsDecimal(table)) return kBadTableText;
-  return {};
+Fault Ibm3624Fault(std::string_view key, std::string_view validation, std::string_view table) {
+  if (!IsWholeKey(key)) return Fault::kBadPvk;
+  if (validation.size() != kBlock || !IsHexText(validation)) return Fault::kBadValidation;
+  if (table.size() != kBlock || !IsDecimal(table)) return Fault::kBadTable;
+  return Fault::kNone;
 }
 
 bool FitPin(std::string_view pin) {
@@ -58,7 +57,7 @@ des::Secret DigitSum(std::string_view a, std::string_view b, int sign) {
 
 // `natural` combined with `digits` of the same length, or the engine's refusal.
 CalcOutcome Combined(const des::Secret& natural, std::string_view digits, int sign) {
-  if (natural.size() != digits.size()) return Refused(kEngineRefusedText);
+  if (natural.size() != digits.size()) return Refused(Fault::kEngineRefused);
   return Completed(
       DigitSum(sign > 0 ? natural.view() : digits, sign > 0 ? digits : natural.view(), sign));
 }
@@ -67,11 +66,11 @@ CalcOutcome Combined(const des::Secret& natural, std::string_view digits, int si
 
 CalcOutcome CardVerificationValue(std::string_view key, std::string_view pan,
                                   std::string_view expiry, std::string_view serviceCode) {
-  if (!FitValueKey(key)) return Refused(kBadValueKeyText);
+  if (!FitValueKey(key)) return Refused(Fault::kBadValueKey);
   if (pan.size() < 12 || pan.size() > kMaxPanDigits || !IsDecimal(pan))
-    return Refused(kBadCardPanText);
-  if (expiry.size() != 4 || !IsDecimal(expiry)) return Refused(kBadExpiryText);
-  if (serviceCode.size() != 3 || !IsDecimal(serviceCode)) return Refused(kBadServiceCodeText);
+    return Refused(Fault::kBadCardPan);
+  if (expiry.size() != 4 || !IsDecimal(expiry)) return Refused(Fault::kBadExpiry);
+  if (serviceCode.size() != 3 || !IsDecimal(serviceCode)) return Refused(Fault::kBadServiceCode);
   std::string data = std::string(pan) + std::string(expiry) + std::string(serviceCode);
   data.resize(2 * kBlock, '0');
   // The two blocks chained under KA, the last of them under KA KB: the shape of X9.19's MAC.
@@ -79,23 +78,23 @@ CalcOutcome CardVerificationValue(std::string_view key, std::string_view pan,
                                            blocks = cipher::BytesOfHex(data);
   const std::optional<cipher::Tdea> ka = cipher::Tdea::FromKey(std::span(*keyBytes).first(8)),
                                     kakb = cipher::Tdea::FromKey(*keyBytes);
-  if (!ka || !kakb) return Refused(kEngineRefusedText);
+  if (!ka || !kakb) return Refused(Fault::kEngineRefused);
   const std::optional<cipher::SecretBytes> block = modes::ChainMac(*ka, *kakb, *blocks);
-  if (!block) return Refused(kEngineRefusedText);
+  if (!block) return Refused(Fault::kEngineRefused);
   return Completed(Decimalised(cipher::HexOf(*block), 3));
 }
 
 CalcOutcome PinVerificationValue(std::string_view key, std::string_view pan, std::string_view pvki,
                                  std::string_view pin) {
-  if (!FitValueKey(key)) return Refused(kBadValueKeyText);
+  if (!FitValueKey(key)) return Refused(Fault::kBadValueKey);
   if (pan.size() < 12 || pan.size() > kMaxPanDigits || !IsDecimal(pan))
-    return Refused(kBadCardPanText);
-  if (pvki.size() != 1 || !IsDecimal(pvki)) return Refused(kBadPvkiText);
-  if (!FitPin(pin)) return Refused(kBadPinText);
+    return Refused(Fault::kBadCardPan);
+  if (pvki.size() != 1 || !IsDecimal(pvki)) return Refused(Fault::kBadPvki);
+  if (!FitPin(pin)) return Refused(Fault::kBadPin);
   des::Secret parameter(pan.substr(pan.size() - 12, 11));  // with the PIN's first digits
   parameter.append(pvki).append(pin.substr(0, 4));
   const des::Secret block = Ciphered(parameter, key);
-  if (block.size() != kBlock) return Refused(kEngineRefusedText);
+  if (block.size() != kBlock) return Refused(Fault::kEngineRefused);
   return Completed(Decimalised(block, 4));
 }
 
@@ -107,27 +106,27 @@ std::string ValidationData(std::string_view digits, char pad) {
 
 CalcOutcome NaturalPin(std::string_view key, std::string_view validation, std::string_view table,
                        std::size_t length) {
-  if (const std::string_view fault = Ibm3624Fault(key, validation, table); !fault.empty())
+  if (const Fault fault = Ibm3624Fault(key, validation, table); fault != Fault::kNone)
     return Refused(fault);
-  if (length < kMinPinDigits || length > kMaxPinDigits) return Refused(kBadPinText);
+  if (length < kMinPinDigits || length > kMaxPinDigits) return Refused(Fault::kBadPin);
   des::Secret natural = Natural(key, validation, table, length);
-  if (natural.empty()) return Refused(kEngineRefusedText);
+  if (natural.empty()) return Refused(Fault::kEngineRefused);
   return Completed(std::move(natural));
 }
 
 CalcOutcome PinOffset(std::string_view key, std::string_view validation, std::string_view table,
                       std::string_view pin) {
-  if (const std::string_view fault = Ibm3624Fault(key, validation, table); !fault.empty())
+  if (const Fault fault = Ibm3624Fault(key, validation, table); fault != Fault::kNone)
     return Refused(fault);
-  if (!FitPin(pin)) return Refused(kBadPinText);
+  if (!FitPin(pin)) return Refused(Fault::kBadPin);
   return Combined(Natural(key, validation, table, pin.size()), pin, -1);
 }
 
 CalcOutcome PinFromOffset(std::string_view key, std::string_view validation, std::string_view table,
                           std::string_view offset) {
-  if (const std::string_view fault = Ibm3624Fault(key, validation, table); !fault.empty())
+  if (const Fault fault = Ibm3624Fault(key, validation, table); fault != Fault::kNone)
     return Refused(fault);
-  if (!FitPin(offset)) return Refused(kBadOffsetText);
+  if (!FitPin(offset)) return Refused(Fault::kBadOffset);
   return Combined(Natural(key, validation, table, offset.size()), offset, 1);
 }
 

@@ -11,28 +11,21 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
 inline constexpr std::string_view kDefaultDecimalisation = "0123456789012345";
 
-inline constexpr std::string_view kBadValueKeyText =
-    "Please define the key as 32 hex digits: a double-length key.\t";
-inline constexpr std::string_view kBadPvkText =
-    "Please define the key as 16, 32 or 48 hex digits.\t";
-inline constexpr std::string_view kBadCardPanText =
-    "Please define the PAN as 12 to 19 decimal digits.\t";
-inline constexpr std::string_view kBadExpiryText =
-    "Please define the expiry date as 4 decimal digits.\t";
-inline constexpr std::string_view kBadServiceCodeText =
-    "Please define the service code as 3 decimal digits.\t";
-inline constexpr std::string_view kBadPvkiText = "Please define the PVKI as one decimal digit.\t";
-inline constexpr std::string_view kBadTableText =
-    "Please define the decimalisation table as 16 decimal digits.\t";
-inline constexpr std::string_view kBadValidationText =
-    "Please define the validation data as 1 to 16 hex digits, and the pad as one.\t";
-inline constexpr std::string_view kBadOffsetText =
-    "Please define the offset as 4 to 12 decimal digits.\t";
+inline constexpr std::string_view kBadValueKeyText = TextOf(Fault::kBadValueKey);
+inline constexpr std::string_view kBadPvkText = TextOf(Fault::kBadPvk);
+inline constexpr std::string_view kBadCardPanText = TextOf(Fault::kBadCardPan);
+inline constexpr std::string_view kBadExpiryText = TextOf(Fault::kBadExpiry);
+inline constexpr std::string_view kBadServiceCodeText = TextOf(Fault::kBadServiceCode);
+inline constexpr std::string_view kBadPvkiText = TextOf(Fault::kBadPvki);
+inline constexpr std::string_view kBadTableText = TextOf(Fault::kBadTable);
+inline constexpr std::string_view kBadValidationText = TextOf(Fault::kBadValidation);
+inline constexpr std::string_view kBadOffsetText = TextOf(Fault::kBadOffset);
 
 // The card verification value: PAN, expiry and service code, zeros to 32 digits, as two
 // blocks; the first encrypted under key A, xor the second, then encrypted under A B A; of

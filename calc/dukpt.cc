@@ -85,13 +85,13 @@ bool ToDataKey(DoubleKey& variant) {
 
 CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use) {
   std::optional<cipher::SecretBytes> keyBytes = cipher::BytesOfHex(key);
-  if (key.size() != 32 || !keyBytes) return Refused(kBadDukptKeyText);
-  if (ksn.size() != kKsnDigits || !IsHexText(ksn)) return Refused(kBadKsnText);
+  if (key.size() != 32 || !keyBytes) return Refused(Fault::kBadDukptKey);
+  if (ksn.size() != kKsnDigits || !IsHexText(ksn)) return Refused(Fault::kBadKsn);
   // The KSN's rightmost 64 bits: its register; the counter is their rightmost 21.
   const std::uint64_t low = des::BlockValue(ksn.substr(kKsnDigits - 16));
   const std::uint64_t counter = low & kCounterMask;
-  if (std::popcount(counter) > kMaxCounterOnes) return Refused(kCounterOnesText);
-  if (counter == 0 && use != DukptUse::kInitial) return Refused(kZeroCounterText);
+  if (std::popcount(counter) > kMaxCounterOnes) return Refused(Fault::kCounterOnes);
+  if (counter == 0 && use != DukptUse::kInitial) return Refused(Fault::kZeroCounter);
 
   DoubleKey current(std::move(*keyBytes));
   bool done = true;
@@ -136,7 +136,7 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
       done = done && ToDataKey(current);
       break;
   }
-  if (!done) return Refused(kEngineRefusedText, MessageIcon::kError);
+  if (!done) return Refused(Fault::kEngineRefused);
   return Completed(cipher::HexOf(current.Bytes()));
 }
 

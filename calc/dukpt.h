@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
@@ -28,13 +29,10 @@ enum class DukptUse {
   kDataResponse  // data encryption, response
 };
 
-inline constexpr std::string_view kBadKsnText = "Please define the KSN as 20 hex digits.\t";
-inline constexpr std::string_view kCounterOnesText =
-    "The KSN's transaction counter has more than 10 one-bits: no device uses it.\t";
-inline constexpr std::string_view kZeroCounterText =
-    "The KSN's transaction counter is 0: there is no transaction key.\t";
-inline constexpr std::string_view kBadDukptKeyText =
-    "Please define the key as 32 hex digits: DUKPT keys are double-length.\t";
+inline constexpr std::string_view kBadKsnText = TextOf(Fault::kBadKsn);
+inline constexpr std::string_view kCounterOnesText = TextOf(Fault::kCounterOnes);
+inline constexpr std::string_view kZeroCounterText = TextOf(Fault::kZeroCounter);
+inline constexpr std::string_view kBadDukptKeyText = TextOf(Fault::kBadDukptKey);
 
 // The key of `use` for the terminal of `ksn`, from `key`: the BDK, or with `fromInitial`
 // the terminal's initial key (both 32 hex digits, the parity bits ignored). strResult holds

@@ -22,14 +22,12 @@ bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHexText
 // A result, or the engine's refusal where it gave none (every result here has 8 digits or
 // more).
 CalcOutcome Done(des::Secret result) {
-  if (result.size() < 8) return Refused(kEngineRefusedText);
+  if (result.size() < 8) return Refused(Fault::kEngineRefused);
   return Completed(std::move(result));
 }
 
 // One checked block under a double-length key.
-des::Secret Encrypt(std::string_view key, std::string_view block) {
-  return Ciphered(block, key);
-}
+des::Secret Encrypt(std::string_view key, std::string_view block) { return Ciphered(block, key); }
 
 // A key of two blocks encrypted from `left` and `right`, its parity made odd.
 des::Secret KeyOf(std::string_view key, std::string_view left, std::string_view right) {
@@ -96,14 +94,14 @@ std::string OptionBDigits(std::string_view panAndPsn) {
 
 CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::string_view psn,
                          IccOption option) {
-  if (!FitKey(issuerKey)) return Refused(kBadEmvKeyText);
+  if (!FitKey(issuerKey)) return Refused(Fault::kBadEmvKey);
   if (pan.size() < 12 || pan.size() > 19 || !IsDecimal(pan) || psn.size() != 2 || !IsDecimal(psn))
-    return Refused(kBadEmvPanText);
+    return Refused(Fault::kBadEmvPan);
   if (option == IccOption::kByLength) option = pan.size() > kBlock ? IccOption::kB : IccOption::kA;
   const std::string both = std::string(pan) + std::string(psn);
   std::string y;
   if (option == IccOption::kB) {
-    if (pan.size() <= kBlock) return Refused(kBadEmvOptionText);
+    if (pan.size() <= kBlock) return Refused(Fault::kBadEmvOption);
     y = OptionBDigits(both);
   } else {
     y = both.size() >= kBlock ? both.substr(both.size() - kBlock)
@@ -113,10 +111,10 @@ CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::
 }
 
 CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversification) {
-  if (!FitKey(masterKey)) return Refused(kBadEmvKeyText);
+  if (!FitKey(masterKey)) return Refused(Fault::kBadEmvKey);
   if ((diversification.size() != 4 && diversification.size() != kBlock) ||
       !IsHexText(diversification))
-    return Refused(kBadDiversificationText);
+    return Refused(Fault::kBadDiversification);
   std::string r(diversification);
   r.resize(kBlock, '0');
   std::string left = r, right = r;
@@ -126,24 +124,24 @@ CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversificat
 }
 
 CalcOutcome Arqc(std::string_view sessionKey, std::string_view data, int padding) {
-  if (!FitKey(sessionKey)) return Refused(kBadEmvKeyText);
+  if (!FitKey(sessionKey)) return Refused(Fault::kBadEmvKey);
   return Mac(data, sessionKey, kDouble, kMacAlgorithmRetail, padding, kMaxMacDigits);
 }
 
 CalcOutcome ArpcMethod1(std::string_view key, std::string_view arqc, std::string_view arc) {
-  if (!FitKey(key)) return Refused(kBadEmvKeyText);
-  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(kBadArqcText);
-  if (arc.size() != 4 || !IsHexText(arc)) return Refused(kBadArcText);
+  if (!FitKey(key)) return Refused(Fault::kBadEmvKey);
+  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(Fault::kBadArqc);
+  if (arc.size() != 4 || !IsHexText(arc)) return Refused(Fault::kBadArc);
   return Done(Encrypt(key, des::XorHex(arqc, std::string(arc) + "000000000000").value_or("")));
 }
 
 CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string_view csu,
                         std::string_view proprietary) {
-  if (!FitKey(key)) return Refused(kBadEmvKeyText);
-  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(kBadArqcText);
+  if (!FitKey(key)) return Refused(Fault::kBadEmvKey);
+  if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(Fault::kBadArqc);
   if (csu.size() != 8 || !IsHexText(csu) || proprietary.size() > kBlock ||
       proprietary.size() % 2 != 0 || !IsHexText(proprietary))
-    return Refused(kBadCsuText);
+    return Refused(Fault::kBadCsu);
   CalcOutcome mac = Mac(std::string(arqc) + std::string(csu) + std::string(proprietary), key,
                         kDouble, kMacAlgorithmRetail, 2, 8);
   return mac;

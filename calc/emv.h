@@ -11,22 +11,17 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
-inline constexpr std::string_view kBadEmvKeyText =
-    "Please define the key as 32 hex digits: EMV keys are double-length.\t";
-inline constexpr std::string_view kBadEmvPanText =
-    "Please define the PAN as 12 to 19 decimal digits and the PAN sequence number as 2.\t";
-inline constexpr std::string_view kBadEmvOptionText =
-    "Option A takes a PAN of 16 digits at most; option B is for longer ones.\t";
-inline constexpr std::string_view kBadDiversificationText =
-    "Please define the ATC as 4 hex digits, or the diversification value as 16.\t";
-inline constexpr std::string_view kBadArqcText = "Please define the ARQC as 16 hex digits.\t";
-inline constexpr std::string_view kBadArcText =
-    "Please define the authorisation response code as 4 hex digits.\t";
-inline constexpr std::string_view kBadCsuText =
-    "Please define the CSU as 8 hex digits and the proprietary data as 0 to 16.\t";
+inline constexpr std::string_view kBadEmvKeyText = TextOf(Fault::kBadEmvKey);
+inline constexpr std::string_view kBadEmvPanText = TextOf(Fault::kBadEmvPan);
+inline constexpr std::string_view kBadEmvOptionText = TextOf(Fault::kBadEmvOption);
+inline constexpr std::string_view kBadDiversificationText = TextOf(Fault::kBadDiversification);
+inline constexpr std::string_view kBadArqcText = TextOf(Fault::kBadArqc);
+inline constexpr std::string_view kBadArcText = TextOf(Fault::kBadArc);
+inline constexpr std::string_view kBadCsuText = TextOf(Fault::kBadCsu);
 
 enum class IccOption { kByLength, kA, kB };
 

@@ -80,49 +80,49 @@ std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
 
 }  // namespace
 
-std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
-  if (header.empty() || !OneOf(header[0], "ABC")) return kBlockVersionText;
-  if (header.size() < kKeyBlockHeader) return kBlockHeaderText;
+Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
+  if (header.empty() || !OneOf(header[0], "ABC")) return Fault::kBlockVersion;
+  if (header.size() < kKeyBlockHeader) return Fault::kBlockHeader;
   const std::string_view length = header.substr(1, 4);
-  if (!IsDecimal(length)) return kBlockLengthText;
+  if (!IsDecimal(length)) return Fault::kBlockLength;
   if (expected != 0 && static_cast<std::size_t>(std::stoul(std::string(length))) != expected)
-    return kBlockLengthText;
+    return Fault::kBlockLength;
   // Usage, algorithm, mode of use, key version, exportability, optional blocks, reserved.
   const bool fields =
       IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) && OneOf(header[7], "ADEHRST") &&
       OneOf(header[8], "BCDEGNSTVXY") && IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
       OneOf(header[11], "ENS") && IsDecimal(header.substr(12, 2)) && header.substr(14, 2) == "00";
-  if (!fields) return kBlockHeaderText;
+  if (!fields) return Fault::kBlockHeader;
   // Each optional block: its ID, its whole length (2 hex digits), its data.
   std::size_t at = kKeyBlockHeader;
   for (int count = std::stoi(std::string(header.substr(12, 2))); count > 0; --count) {
     if (header.size() < at + 4 || !IsAlphanumeric(header[at]) || !IsAlphanumeric(header[at + 1]) ||
         !IsHexText(header.substr(at + 2, 2)))
-      return kBlockHeaderText;
+      return Fault::kBlockHeader;
     const std::size_t size =
         static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
-    if (size < 4 || at + size > header.size()) return kBlockHeaderText;
+    if (size < 4 || at + size > header.size()) return Fault::kBlockHeader;
     for (const char c : header.substr(at + 4, size - 4))
-      if (c < 0x20 || c > 0x7E) return kBlockHeaderText;
+      if (c < 0x20 || c > 0x7E) return Fault::kBlockHeader;
     at += size;
   }
-  if (at != header.size() || header.size() % 8 != 0) return kBlockHeaderText;
-  return {};
+  if (at != header.size() || header.size() % 8 != 0) return Fault::kBlockHeader;
+  return Fault::kNone;
 }
 
 CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
                          std::string_view fill) {
   if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
-    return Refused(kBadKbpkText);
-  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(kBadWrappedKeyText);
-  if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(kBadFillText12);
-  if (header.size() < kKeyBlockHeader) return Refused(kBlockHeaderText);
+    return Refused(Fault::kBadKbpk);
+  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(Fault::kBadWrappedKey);
+  if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(Fault::kBadKeyBlockFill);
+  if (header.size() < kKeyBlockHeader) return Refused(Fault::kBlockHeader);
   const des::Secret data = KeyData(key, fill);
   const std::size_t total = header.size() + data.size() + MacDigits(header[0]);
   char length[5];
   std::snprintf(length, sizeof length, "%04zu", total);
   header.replace(1, 4, length);
-  if (const std::string_view fault = KeyBlockHeaderFault(header, total); !fault.empty())
+  if (const Fault fault = KeyBlockHeaderFault(header, total); fault != Fault::kNone)
     return Refused(fault);
   des::Secret encrypted, mac;
   if (header[0] == 'B') {
@@ -138,39 +138,39 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
                       .strResult);
   }
   if (encrypted.size() != data.size() || mac.size() != MacDigits(header[0]))
-    return Refused(kEngineRefusedText);
+    return Refused(Fault::kEngineRefused);
   return Completed(header + std::string(encrypted.view()) + std::string(mac.view()));
 }
 
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
   if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
-    return Refused(kBadKbpkText);
-  if (block.empty() || !OneOf(block[0], "ABC")) return Refused(kBlockVersionText);
+    return Refused(Fault::kBadKbpk);
+  if (block.empty() || !OneOf(block[0], "ABC")) return Refused(Fault::kBlockVersion);
   if (block.size() < kKeyBlockHeader || !IsDecimal(block.substr(1, 4)) ||
       std::stoul(std::string(block.substr(1, 4))) != block.size())
-    return Refused(kBlockLengthText);
+    return Refused(Fault::kBlockLength);
   // The header's own length: 16 characters, then its optional blocks.
   std::size_t headerSize = kKeyBlockHeader;
   if (IsDecimal(block.substr(12, 2))) {
     for (int count = std::stoi(std::string(block.substr(12, 2))); count > 0; --count) {
       if (block.size() < headerSize + 4 || !IsHexText(block.substr(headerSize + 2, 2)))
-        return Refused(kBlockHeaderText);
+        return Refused(Fault::kBlockHeader);
       const std::size_t size =
           std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
-      if (size < 4) return Refused(kBlockHeaderText);
+      if (size < 4) return Refused(Fault::kBlockHeader);
       headerSize += size;
     }
   }
   const std::size_t macDigits = MacDigits(block[0]);
-  if (block.size() < headerSize + macDigits + 2 * kBlock) return Refused(kBlockLengthText);
+  if (block.size() < headerSize + macDigits + 2 * kBlock) return Refused(Fault::kBlockLength);
   const std::string head(block.substr(0, headerSize));
-  if (const std::string_view fault = KeyBlockHeaderFault(head, block.size()); !fault.empty())
+  if (const Fault fault = KeyBlockHeaderFault(head, block.size()); fault != Fault::kNone)
     return Refused(fault);
   const std::string_view encrypted =
       block.substr(headerSize, block.size() - headerSize - macDigits);
   const std::string_view mac = block.substr(block.size() - macDigits);
   if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(mac))
-    return Refused(kBlockLengthText);
+    return Refused(Fault::kBlockLength);
   des::Secret data;
   bool macFits;
   if (block[0] == 'B') {
@@ -184,13 +184,13 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
     if (macFits)
       data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
   }
-  if (!macFits) return Refused(kBlockMacText);
+  if (!macFits) return Refused(Fault::kBlockMac);
   const std::size_t bits = static_cast<std::size_t>(
       des::BlockValue("000000000000" + std::string(data.view().substr(0, 4))));
   const std::size_t digits = bits / 4;
   if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
       4 + digits > data.size())
-    return Refused(kBlockKeyLengthText);
+    return Refused(Fault::kBlockKeyLength);
   if (header != nullptr) *header = head;
   return Completed(data.substr(4, digits));
 }

@@ -11,31 +11,25 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
 inline constexpr std::size_t kKeyBlockHeader = 16;  // characters before any optional block
 inline constexpr std::size_t kKeyBlockFill = 12;    // hex digits of random padding
 
-inline constexpr std::string_view kBadKbpkText =
-    "Please define the key block protection key as 32 or 48 hex digits.\t";
-inline constexpr std::string_view kBadWrappedKeyText =
-    "Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK.\t";
-inline constexpr std::string_view kBadFillText12 =
-    "Please define the key block's fill as 12 hex digits.\t";
-inline constexpr std::string_view kBlockVersionText = "The key block's version is not A, B or C.\t";
-inline constexpr std::string_view kBlockLengthText =
-    "The key block's length field does not match its length, or it is not whole.\t";
-inline constexpr std::string_view kBlockHeaderText =
-    "The key block's header is malformed: a field or an optional block out of its range.\t";
-inline constexpr std::string_view kBlockMacText =
-    "The key block's MAC does not match: a wrong KBPK, or a changed block.\t";
-inline constexpr std::string_view kBlockKeyLengthText =
-    "The key block's key length does not fit its data: a wrong KBPK?\t";
+inline constexpr std::string_view kBadKbpkText = TextOf(Fault::kBadKbpk);
+inline constexpr std::string_view kBadWrappedKeyText = TextOf(Fault::kBadWrappedKey);
+inline constexpr std::string_view kBadFillText12 = TextOf(Fault::kBadKeyBlockFill);
+inline constexpr std::string_view kBlockVersionText = TextOf(Fault::kBlockVersion);
+inline constexpr std::string_view kBlockLengthText = TextOf(Fault::kBlockLength);
+inline constexpr std::string_view kBlockHeaderText = TextOf(Fault::kBlockHeader);
+inline constexpr std::string_view kBlockMacText = TextOf(Fault::kBlockMac);
+inline constexpr std::string_view kBlockKeyLengthText = TextOf(Fault::kBlockKeyLength);
 
-// The header's fault, if any, for a header of `expected` total block length (0: the
+// The header's fault (kNone for none) for a header of `expected` total block length (0: the
 // length field is not looked at).
-std::string_view KeyBlockHeaderFault(std::string_view header, std::size_t expected = 0);
+Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected = 0);
 
 // The key block of `key` under `kbpk` with `header` (16 characters and optional blocks, its
 // version A, B or C; its length field is written here) and `fill` (12 hex digits, random

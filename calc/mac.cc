@@ -17,7 +17,7 @@ constexpr std::size_t kBlockBytes = cipher::Tdea::kBlockSize;
 // The first `digits` (8 to 16) digits of a MAC's block; the engine's refusal for none.
 CalcOutcome Shown(CalcOutcome outcome, const std::optional<cipher::SecretBytes>& mac,
                   std::size_t digits) {
-  if (!mac) return Refused(kEngineRefusedText, MessageIcon::kError);
+  if (!mac) return Refused(Fault::kEngineRefused);
   outcome.strResult =
       cipher::HexOf(*mac).substr(0, std::clamp(digits, kMinMacDigits, kMaxMacDigits));
   return outcome;
@@ -32,7 +32,7 @@ std::optional<cipher::Tdea> PreparedKey(std::string_view key, int keyLength, int
   if (!outcome.bCompleted) return std::nullopt;
   std::optional<cipher::Tdea> prepared =
       cipher::Tdea::FromPrepared(material.preparedKey, KeyCountOf(keyLength));
-  if (!prepared) outcome = Refused(kEngineRefusedText, MessageIcon::kError);
+  if (!prepared) outcome = Refused(Fault::kEngineRefused);
   return prepared;
 }
 
@@ -43,19 +43,19 @@ CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std
   const std::optional<cipher::Tdea> prepared = PreparedKey(key, keyLength, kEcb, {}, outcome);
   if (!prepared) return outcome;
   const std::optional<cipher::SecretBytes> message = cipher::BytesOfHex(data);
-  if (!message) return Refused(kBadMacDataText);
+  if (!message) return Refused(Fault::kBadMacData);
   return Shown(std::move(outcome), modes::Cmac(*prepared, *message), digits);
 }
 
 CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
                 int padding, std::size_t digits, std::string_view iv) {
   const std::optional<cipher::SecretBytes> message = cipher::BytesOfHex(data);
-  if (!message) return Refused(kBadMacDataText);
+  if (!message) return Refused(Fault::kBadMacData);
   if (algorithm != kMacAlgorithmCbc && algorithm != kMacAlgorithmRetail &&
       algorithm != kMacAlgorithmCmac)
-    return Refused(kBadMacAlgorithmText, MessageIcon::kError);
+    return Refused(Fault::kBadMacAlgorithm);
   if (algorithm == kMacAlgorithmCmac) return Cmac(data, key, keyLength, digits);
-  if (padding < 1 || padding > 3) return Refused(kBadPaddingText, MessageIcon::kError);
+  if (padding < 1 || padding > 3) return Refused(Fault::kBadPadding);
   CalcOutcome outcome;
   const std::optional<cipher::Tdea> prepared = PreparedKey(key, keyLength, kCbc, iv, outcome);
   if (!prepared) return outcome;
@@ -71,7 +71,7 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
   // X9.19: the chain under K1 alone, its last block under the whole key.
   const std::optional<cipher::SecretBytes> k1 = cipher::BytesOfHex(key.substr(0, 16));
   const std::optional<cipher::Tdea> chain = cipher::Tdea::FromKey(*k1);
-  if (!chain) return Refused(kEngineRefusedText, MessageIcon::kError);
+  if (!chain) return Refused(Fault::kEngineRefused);
   return Shown(std::move(outcome), modes::ChainMac(*chain, *prepared, padded, *chaining), digits);
 }
 

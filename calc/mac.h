@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
@@ -21,10 +22,9 @@ inline constexpr int kMacAlgorithmCmac = 5;    // ISO/IEC 9797-1 MAC algorithm 5
 inline constexpr std::size_t kMinMacDigits = 8;  // 32 bits, the least the standard allows
 inline constexpr std::size_t kMaxMacDigits = 16;
 
-inline constexpr std::string_view kBadMacDataText =
-    "Please define the data as hex digits in whole bytes.\t";
-inline constexpr std::string_view kBadMacAlgorithmText = "Undefinite MAC algorithm selected.\t";
-inline constexpr std::string_view kBadPaddingText = "Undefinite padding method selected.\t";
+inline constexpr std::string_view kBadMacDataText = TextOf(Fault::kBadMacData);
+inline constexpr std::string_view kBadMacAlgorithmText = TextOf(Fault::kBadMacAlgorithm);
+inline constexpr std::string_view kBadPaddingText = TextOf(Fault::kBadPadding);
 
 // The MAC of `data` (hex digits, an even number of them, possibly none) under `key`, used
 // as Calculate uses it under `keyLength` (Single K1, Double K1 K2 K1, Triple K1 K2 K3):

@@ -15,9 +15,9 @@
 
 namespace calc {
 
-inline CalcOutcome Refused(std::string_view text, MessageIcon icon = MessageIcon::kWarning) {
+inline CalcOutcome Refused(Fault fault) {
   CalcOutcome outcome;
-  outcome.messages.push_back({std::string(text), icon});
+  outcome.messages.push_back(MessageOf(fault));
   return outcome;
 }
 

@@ -42,10 +42,10 @@ std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
 
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
                          std::string_view fill, std::string_view key, int keyLength) {
-  if (!IsPinBlockFormat(format)) return Refused(kBadPinFormatText, MessageIcon::kError);
+  if (!IsPinBlockFormat(format)) return Refused(Fault::kBadPinFormat);
   if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
-    return Refused(kBadPinText);
-  if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
+    return Refused(Fault::kBadPin);
+  if (UsesPan(format) && !FitPan(pan)) return Refused(Fault::kBadPan);
   // Appended one by one, not added up: g++ 12 warns of that sum (-Wrestrict).
   des::Secret field(1, static_cast<char>('0' + format));
   field.reserve(kBlock);
@@ -57,7 +57,7 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
     const bool fits = fill.size() == FillDigits(pin.size()) &&
                       des::HexPrefixLength(fill) == fill.size() &&
                       (format != 3 || std::all_of(fill.begin(), fill.end(), IsAToF));
-    if (!fits) return Refused(kBadFillText);
+    if (!fits) return Refused(Fault::kBadFill);
     field += fill;
   }
   if (UsesPan(format)) field = XorSecret(field, PanField(pan));
@@ -66,34 +66,35 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
 
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
                          std::string_view key, int keyLength) {
-  if (!IsPinBlockFormat(format)) return Refused(kBadPinFormatText, MessageIcon::kError);
+  if (!IsPinBlockFormat(format)) return Refused(Fault::kBadPinFormat);
   if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
-    return Refused(kBadPinBlockText);
-  if (UsesPan(format) && !FitPan(pan)) return Refused(kBadPanText);
+    return Refused(Fault::kBadPinBlock);
+  if (UsesPan(format) && !FitPan(pan)) return Refused(Fault::kBadPan);
   CalcOutcome outcome = UnderKey(des::Secret(block), kDecrypt, key, keyLength);
   if (!outcome.bCompleted) return outcome;
   des::Secret field = std::move(outcome.strResult);
   outcome.bCompleted = false;
-  const auto fault = [&outcome](std::string_view text) {
-    outcome.messages.push_back({std::string(text), MessageIcon::kError});
+  const auto fault = [&outcome](Fault fault) {
+    outcome.messages.push_back(MessageOf(fault));
     return std::move(outcome);
   };
   if (UsesPan(format)) field = XorSecret(field, PanField(pan));
-  if (field[0] != des::kHexDigits[format]) return fault(kControlFieldText);
+  if (field[0] != des::kHexDigits[format]) return fault(Fault::kControlField);
   const int length = des::DigitValue(field[1]);
   if (length < static_cast<int>(kMinPinDigits) || length > static_cast<int>(kMaxPinDigits))
-    return fault(kPinLengthText);
+    return fault(Fault::kPinLength);
   const std::string_view pin = field.view().substr(2, static_cast<std::size_t>(length));
   // The PAN field covers the block from its fifth digit: a fault there, in a format with a
   // PAN, may be the PAN's.
-  if (!IsDecimal(pin.substr(0, 2))) return fault(kPinDigitText);
-  if (!IsDecimal(pin.substr(2))) return fault(UsesPan(format) ? kPanMismatchText : kPinDigitText);
+  if (!IsDecimal(pin.substr(0, 2))) return fault(Fault::kPinDigit);
+  if (!IsDecimal(pin.substr(2)))
+    return fault(UsesPan(format) ? Fault::kPanMismatch : Fault::kPinDigit);
   const std::string_view fillDigits = field.view().substr(2 + pin.size());
   const bool fillFits = FillsWithF(format) ? std::all_of(fillDigits.begin(), fillDigits.end(),
                                                          [](char c) { return c == 'F'; })
                         : format == 3 ? std::all_of(fillDigits.begin(), fillDigits.end(), IsAToF)
                                       : true;
-  if (!fillFits) return fault(kFillFaultText);
+  if (!fillFits) return fault(Fault::kFillFault);
   outcome.strResult.assign(pin);
   outcome.bCompleted = true;
   return outcome;

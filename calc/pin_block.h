@@ -14,37 +14,24 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 
 namespace calc {
 
 inline constexpr std::size_t kMinPinDigits = 4, kMaxPinDigits = 12;
 inline constexpr std::size_t kMinPanDigits = 13, kMaxPanDigits = 19;
 
-inline constexpr std::string_view kBadPinFormatText = "Undefinite PIN block format selected.\t";
-inline constexpr std::string_view kBadPinText =
-    "Please define the PIN as 4 to 12 decimal digits.\t";
-inline constexpr std::string_view kBadPanText =
-    "Please define the PAN as 13 to 19 decimal digits.\t";
-inline constexpr std::string_view kBadFillText =
-    "Please define the fill as 14 digits less the PIN's: hex digits, A to F for format 3.\t";
-// The refusals of a value that is no PIN block's own (the PAN, the fill): the command
-// line calls them a fault of an option's value.
-inline bool IsOptionValueFault(std::string_view text) {
-  return text == kBadPanText || text == kBadFillText;
-}
-inline constexpr std::string_view kBadPinBlockText =
-    "Please define the PIN block as 16 hex digits.\t";
+inline constexpr std::string_view kBadPinFormatText = TextOf(Fault::kBadPinFormat);
+inline constexpr std::string_view kBadPinText = TextOf(Fault::kBadPin);
+inline constexpr std::string_view kBadPanText = TextOf(Fault::kBadPan);
+inline constexpr std::string_view kBadFillText = TextOf(Fault::kBadFill);
+inline constexpr std::string_view kBadPinBlockText = TextOf(Fault::kBadPinBlock);
 // The faults of a block read back.
-inline constexpr std::string_view kControlFieldText =
-    "The block's control field names another format: a wrong format or key?\t";
-inline constexpr std::string_view kPinLengthText =
-    "The block's PIN length is out of range (4 to 12): a wrong format or key?\t";
-inline constexpr std::string_view kPinDigitText =
-    "The block's PIN digits are not decimal: a wrong key?\t";
-inline constexpr std::string_view kPanMismatchText =
-    "The block's PIN digits do not fit this PAN: another PAN, or a wrong key?\t";
-inline constexpr std::string_view kFillFaultText =
-    "The block's fill is not its format's for this PAN: another PAN, or a wrong key?\t";
+inline constexpr std::string_view kControlFieldText = TextOf(Fault::kControlField);
+inline constexpr std::string_view kPinLengthText = TextOf(Fault::kPinLength);
+inline constexpr std::string_view kPinDigitText = TextOf(Fault::kPinDigit);
+inline constexpr std::string_view kPanMismatchText = TextOf(Fault::kPanMismatch);
+inline constexpr std::string_view kFillFaultText = TextOf(Fault::kFillFault);
 
 // True for the formats made and read here: 0, 1, 2 and 3.
 bool IsPinBlockFormat(int format);

@@ -76,12 +76,12 @@ int RunDukpt(const Arguments& arguments) {
     const calc::CalcOutcome derived = calc::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
     // Of a table, a KSN whose counter is 0 has its initial key alone.
     if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
-        derived.messages.back().strText == calc::kZeroCounterText && one.use != wanted[0].use)
+        derived.StoppedBy() == calc::Fault::kZeroCounter && one.use != wanted[0].use)
       break;
     std::optional<des::Secret> value = Resulted(derived);
     if (!value) {
       des::WipeText(*key);
-      return calc::IsEngineRefusal(derived.messages.back().strText) ? kNotAll : kUsage;
+      return StatusOf(derived);
     }
     if (arguments.Has(Opt::kDerive)) {
       Output::Standard().Line(*value);
@@ -109,11 +109,9 @@ bool Given(const Arguments& arguments, std::initializer_list<Opt> needed, const 
   return true;
 }
 
-// A value's run: its outcome printed, or its fault said (a fault of an option's value is
-// a usage error, status 2; the engine's refusal status 1).
+// A value's run: its outcome printed, or its fault said.
 int Printed(const calc::CalcOutcome& outcome) {
-  if (!Resulted(outcome))
-    return calc::IsEngineRefusal(outcome.messages.back().strText) ? kNotAll : kUsage;
+  if (!Resulted(outcome)) return StatusOf(outcome);
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }
@@ -175,7 +173,7 @@ int RunIbm3624(const Arguments& arguments) {
   if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||
       des::HexPrefixLength(source) != source.size() || source.size() > des::kBlockDigits) {
     Error(Plain(calc::kBadValidationText));
-    return kUsage;
+    return StatusOf(calc::Fault::kBadValidation);
   }
   const std::string validation = calc::ValidationData(source, pad[0]);
   std::optional<des::Secret> key = ResolveKey(arguments);

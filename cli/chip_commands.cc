@@ -109,7 +109,8 @@ std::optional<std::string> HeaderOf(const Arguments& arguments) {
     Error("--block-version takes A, B or C");
     return std::nullopt;
   }
-  if (header.size() != calc::kKeyBlockHeader || !calc::KeyBlockHeaderFault(header).empty()) {
+  if (header.size() != calc::kKeyBlockHeader ||
+      calc::KeyBlockHeaderFault(header) != calc::Fault::kNone) {
     Error(
         "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
         "--key-version or --exportability");
@@ -144,7 +145,7 @@ int RunKeyBlock(const Arguments& arguments) {
     des::WipeText(*kbpk);
     if (!key.bCompleted) {
       Reporter().Report(key);
-      return key.messages.back().strText == calc::kBadKbpkText ? kUsage : kNotAll;
+      return StatusOf(key);
     }
     Field("version", header.substr(0, 1), NameIn(kVersions, header.substr(0, 1)));
     Field("usage", header.substr(5, 2), NameIn(kUsages, header.substr(5, 2)));
@@ -179,7 +180,7 @@ int RunKeyBlock(const Arguments& arguments) {
   des::WipeText(*kbpk);
   if (!block.bCompleted) {
     Reporter().Report(block);
-    return kUsage;
+    return StatusOf(block);
   }
   Output::Standard().Line(block.strResult);
   return kSuccess;
@@ -242,7 +243,7 @@ int RunEmv(const Arguments& arguments) {
                                              CleanHex(arguments.Value(Opt::kProprietary)))));
   if (!done) {
     Reporter().Report(step);
-    return calc::IsEngineRefusal(step.messages.back().strText) ? kNotAll : kUsage;
+    return StatusOf(step);
   }
   Output::Standard().Line(step.strResult);
   des::WipeText(step.strResult);

@@ -33,7 +33,7 @@ int RunKcv(const Arguments& arguments) {
   const int keyLength = KeyLengthToUse(arguments, *key);
   const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
   Reporter().Report(outcome);
-  if (!outcome.bCompleted) return kNotAll;
+  if (!outcome.bCompleted) return StatusOf(outcome);
   // The check value of a weak key is still its check value (test keys are often weak):
   // said, and the run goes on.
   for (const std::string& weakness : calc::KeyWeaknesses(*key, keyLength)) Warning(weakness);
@@ -46,7 +46,7 @@ int RunParity(const Arguments& arguments) {
   if (!key) return kUsage;
   if (!calc::IsWholeKey(*key)) {
     Error(std::string(Plain(calc::kBadKeyText)) + " A key has 16, 32 or 48 hex digits.");
-    return kNotAll;
+    return StatusOf(calc::Fault::kBadKey);
   }
   const std::vector<std::size_t> even = calc::EvenParityBytes(*key);
   const std::string bytes = " (of " + std::to_string(key->size() / 2) + ")";

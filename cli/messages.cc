@@ -53,6 +53,21 @@ bool MayHoldAKey(std::string_view text) {
   return false;
 }
 
+int StatusOf(calc::Fault fault) {
+  switch (calc::KindOf(fault)) {
+    case calc::FaultKind::kNone:
+    case calc::FaultKind::kNotice:
+      return kSuccess;
+    case calc::FaultKind::kData:
+    case calc::FaultKind::kRefusal:
+      return kNotAll;
+    case calc::FaultKind::kOption:
+    case calc::FaultKind::kSelection:
+      return kUsage;
+  }
+  return kUsage;
+}
+
 std::string_view Plain(std::string_view text) {
   if (!text.empty() && text.back() == '\t') text.remove_suffix(1);
   return text;
@@ -63,7 +78,7 @@ void Reporter::Report(const calc::CalcOutcome& outcome, std::string_view where) 
     const std::string_view text = outcome.messages[i].strText;
     if (!outcome.bCompleted && i + 1 == outcome.messages.size()) {
       Error(Plain(text), where);
-    } else if (calc::IsTruncationNotice(text)) {
+    } else if (calc::KindOf(outcome.messages[i].fault) == calc::FaultKind::kNotice) {
       if (!truncationSaid_) Warning(Plain(text));
       truncationSaid_ = true;
     } else {

@@ -29,6 +29,17 @@ inline constexpr ExitStatus kExitStatuses[] = {
     {kUsage, "a usage error, or a file or stream that could not be read or written"},
 };
 
+// The status a command ends with when a calculation stopped it by `fault`, the same in every
+// command: unfit data or an unfit key, or the calculation's answer no, is "no" (kNotAll); an
+// unfit value of another option, or a selection outside its choices, a usage error, as the
+// options' own checks make it.
+int StatusOf(calc::Fault fault);
+
+// The status of a command whose one calculation ended as `outcome`.
+inline int StatusOf(const calc::CalcOutcome& outcome) {
+  return outcome.bCompleted ? kSuccess : StatusOf(outcome.StoppedBy());
+}
+
 // "blockwright-cli: [where: ]error: text"; `where` may be empty.
 void Error(std::string_view text, std::string_view where = {});
 void Warning(std::string_view text, std::string_view where = {});

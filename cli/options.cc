@@ -80,12 +80,13 @@ std::optional<des::Secret> ResolveKey(const Arguments& arguments) {
 }
 
 std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
-                                     calc::DukptUse use) {
+                                     calc::DukptUse use, int& status) {
   if (!arguments.Has(Opt::kKsn)) return key;
   calc::CalcOutcome derived =
       calc::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
   if (!derived.bCompleted) {
     Error(Plain(derived.messages.back().strText));
+    status = StatusOf(derived);
     return std::nullopt;
   }
   return std::move(derived.strResult);

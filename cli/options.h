@@ -38,9 +38,10 @@ std::optional<des::Secret> ResolveKey(const Arguments& arguments);
 std::optional<des::Secret> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile);
 
 // With --ksn, the DUKPT key of `use` for that KSN from `key` (the BDK, or with --ipek the
-// terminal's initial key); said, and none, when it cannot be derived. Without --ksn, `key`.
+// terminal's initial key); said, and none, when it cannot be derived, with the status that
+// the derivation's fault ends a command with in `status`. Without --ksn, `key`.
 std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
-                                     calc::DukptUse use);
+                                     calc::DukptUse use, int& status);
 
 // `count` characters of `alphabet` (2 to 256 of them) from the system's random source, each
 // as likely as any other (bytes past the last whole round of the alphabet are passed over);

@@ -51,11 +51,14 @@ int RunMac(const Arguments& arguments) {
   if (!FitDukptOptions(arguments)) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, false);
+  int status = kUsage;
   if (key)
     key = WithDukpt(
         arguments, std::move(*key),
-        arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest);
-  if (!key || !iv) return kUsage;
+        arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest,
+        status);
+  if (!key) return status;
+  if (!iv) return kUsage;
   const int keyLength = KeyLengthToUse(arguments, *key);
   Reporter reporter;
   return ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
@@ -175,8 +178,10 @@ int RunPinBlock(const Arguments& arguments) {
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
   std::optional<des::Secret> key = des::Secret();  // none: the block in the clear
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
-  if (key && !key->empty()) key = WithDukpt(arguments, std::move(*key), calc::DukptUse::kPin);
-  if (!key) return kUsage;
+  int status = kUsage;
+  if (key && !key->empty())
+    key = WithDukpt(arguments, std::move(*key), calc::DukptUse::kPin, status);
+  if (!key) return status;
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
   const std::optional<calc::CalcOutcome> outcome =
@@ -185,8 +190,7 @@ int RunPinBlock(const Arguments& arguments) {
           : BlockOfPin(arguments, pan, *made, *key);
   if (!outcome) return kUsage;
   Reporter().Report(*outcome);
-  if (!outcome->bCompleted)
-    return calc::IsOptionValueFault(outcome->messages.back().strText) ? kUsage : kNotAll;
+  if (!outcome->bCompleted) return StatusOf(*outcome);
   Output::Standard().Line(outcome->strResult);
   return kSuccess;
 }

@@ -183,7 +183,7 @@ int Run(const Arguments& arguments) {
   const calc::CalcOutcome outcome =
       calc::CalculateThrough(traced, data, *key, action, keyLength, method, material.View(), *iv);
   Reporter().Report(outcome);
-  if (!outcome.bCompleted) return kNotAll;
+  if (!outcome.bCompleted) return StatusOf(outcome);
   // Under CBC decryption the result is the engine's output chained to the IV.
   Output& out = Output::Standard();
   const std::string result(outcome.strResult.view());

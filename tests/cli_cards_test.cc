@@ -78,12 +78,16 @@ TEST_F(CommandLine, CardValuesAndIbm3624) {
   EXPECT_EQ(Cli("pinblock --format 2 123456").out, "26123456FFFFFFFF\n");
 }
 
-// Each malformed input named, as a usage error; no message holds a digit of what was given.
+// Each malformed input named: an unfit key or PIN ends the command with 1 ("no"), an unfit
+// value of another option and a command line that does not hold together with 2; no message
+// holds a digit of what was given.
 TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
   const std::string key = " -k " + kBdk;
+  constexpr int kNo = 1, kUsageError = 2;
   struct Case {
     const char* name;
     std::string arguments, input, err;
+    int status = kUsageError;
   } const cases[] = {
       {"a KSN of 19 digits", "dukpt --ksn FFFF9876543210E0001" + key, "",
        "error: Please define the KSN as 20 hex digits."},
@@ -95,7 +99,7 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
       {"an unknown key name", "dukpt --derive pan --ksn FFFF9876543210E00001" + key, "",
        "error: --derive takes ipek, key, pin, mac, mac-response, data or data-response"},
       {"a single-length BDK", "dukpt --ksn FFFF9876543210E00001 -k 0123456789ABCDEF", "",
-       "error: Please define the key as 32 hex digits: DUKPT keys are double-length."},
+       "error: Please define the key as 32 hex digits: DUKPT keys are double-length.", kNo},
       {"--ipek without --ksn", "mac --ipek" + key + " 00", "",
        "error: --ipek applies with --ksn only"},
       {"a PAN of 11 digits", "cvv --pan 41111111111 --expiry 9912 --service-code 101" + key, "",
@@ -110,7 +114,7 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
       {"a PVKI of 2 digits", "pvv --pan 4111111111111111 --pvki 12" + key, "1234\n",
        "error: Please define the PVKI as one decimal digit."},
       {"a PIN of 3 digits", "pvv --pan 4111111111111111 --pvki 1" + key, "123\n",
-       "error: Please define the PIN as 4 to 12 decimal digits."},
+       "error: Please define the PIN as 4 to 12 decimal digits.", kNo},
       {"a table with a letter", "ibm3624 --pan 4111111111111111 --table 012345678901234A" + key, "",
        "error: Please define the decimalisation table as 16 decimal digits."},
       {"validation data of 17 digits", "ibm3624 --validation 41111111111111112" + key, "",
@@ -127,7 +131,7 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: --block-version takes A, B or C"},
       {"a key longer than the KBPK", "keyblock --wrap --usage K0" + key,
        kBdk + kBdk.substr(0, 16) + "\n",
-       "error: Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK."},
+       "error: Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK.", kNo},
       {"a header field on --unwrap", "keyblock --unwrap --usage P0" + key + " A0072", "",
        "error: --usage applies to --wrap only: --unwrap reads the block's own"},
       {"EMV: a PSN of 3 digits", "emv --pan 4111111111111111 --psn 001" + key, "",
@@ -143,7 +147,7 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
   };
   for (const Case& c : cases) {
     const Result run = Cli(c.arguments, c.input);
-    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
     EXPECT_EQ(run.err, "blockwright-cli: " + c.err + "\n") << c.name;
     for (const std::string& secret :
          {kBdk.substr(0, 12), std::string("411111111111"), std::string("1234\n")})

@@ -550,6 +550,58 @@ TEST_F(CommandLine, ExitStatuses) {
   for (const auto& c : cases) EXPECT_EQ(Cli(c.arguments).status, c.status) << c.arguments;
 }
 
+// One fault, one status, whatever the command that meets it: unfit data or an unfit key and a
+// calculation's "no" end 1; an unfit value of another option and a command line that does not
+// hold together end 2.
+TEST_F(CommandLine, EachFaultEndsEveryCommandWithOneStatus) {
+  const std::string shortKey = " -k " + kKey2.substr(0, 30);
+  const std::string badKsn = " --ksn FFFF9876543210E0001";
+  const std::string pan = " --pan 4111111111111111";
+  struct Class {
+    const char* name;
+    int status;
+    std::vector<std::string> commands;
+  } const classes[] = {
+      {"a key of 30 digits",
+       1,
+       {shortKey + " " + kZeros, "kcv" + shortKey, "parity" + shortKey, "mac" + shortKey + " 00",
+        "trace" + shortKey + " " + kZeros, "pinblock" + pan + shortKey + " 1234",
+        "cvv" + shortKey + pan + " --expiry 9912 --service-code 101",
+        "pvv" + shortKey + pan + " --pvki 1 1234", "ibm3624" + shortKey + pan + " --length 4",
+        "dukpt" + shortKey + " --ksn FFFF9876543210E00001",
+        "keyblock --wrap --usage P0" + shortKey + " " + kKey2,
+        "emv" + shortKey + pan + " --atc 0001"}},
+      {"a KSN of 19 digits",
+       2,
+       {"dukpt -k " + kKey2 + badKsn, "mac -k " + kKey2 + badKsn + " 00",
+        "pinblock" + pan + " -k " + kKey2 + badKsn + " 1234"}},
+      {"data that is no whole block",
+       1,
+       {"-k " + kKey1 + " 00", "trace -k " + kKey1 + " 00", "mac -k " + kKey1 + " 0",
+        "pinblock" + pan + " -k " + kKey2 + " --read 0412"}},
+      {"a well-formed input whose answer is no",
+       1,
+       {"pinblock --pan 4999999999999999 --read " +
+            Cli("pinblock" + pan + " 1234").out.substr(0, 16),
+        "combine " + kKey1 + " " + kKey1}},
+      {"an option that the command does not take",
+       2,
+       {"--ofb -k " + kKey1 + " " + kZeros, "kcv --pan 1 -k " + kKey1,
+        "mac --format 1 -k " + kKey1 + " 00",
+        "dukpt --expiry 9912 -k " + kKey2 + " --ksn FFFF9876543210E00001",
+        "cvv --ksn 1 -k " + kKey2 + pan + " --expiry 9912 --service-code 101"}},
+      {"a choice outside its list",
+       2,
+       {"mac --algorithm 2 -k " + kKey1 + " 00", "pinblock --format 5" + pan + " 1234",
+        "keyblock --wrap --usage P0 --block-version D -k " + kKey2 + " " + kKey2}},
+  };
+  for (const Class& c : classes)
+    for (const std::string& command : c.commands) {
+      const Result run = Cli(command);
+      EXPECT_EQ(run.status, c.status) << c.name << ": " << command << "\n" << run.err;
+    }
+}
+
 // Lines of every platform's making, and names in any script.
 TEST_F(CommandLine, BytesAndNamesAsTheyAre) {
   // A Ctrl-Z byte is a foreign character of its line, not the end of the input.
