@@ -54,7 +54,7 @@ TEST_F(CommandLine, ResultsMessagesAndStatuses) {
       {"unknown option", "--ofb -k 10316E028C8F3B4A 0000000000000000", 2, "", ""},
       {"two actions", "-e -d -k 10316E028C8F3B4A 0000000000000000", 2, "", ""},
       {"version", "--version", 0,
-       "blockwright-cli 1.0.0.1\nengine: " + std::string(des::EnginePath()) + "\n", ""},
+       "blockwright-cli " BLOCKWRIGHT_VERSION "\nengine: " + std::string(des::EnginePath()) + "\n", ""},
       {"--iv without --cbc", "--iv 1234567890ABCDEF -k 0123456789ABCDEF 0000000000000000", 2, "",
        ""},
       {"--iv of 15 digits", "--cbc --iv 1234567890ABCDE -k 0123456789ABCDEF 0000000000000000", 2,

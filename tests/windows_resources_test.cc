@@ -95,8 +95,8 @@ TEST_P(WindowsResources, TheVersionRecord) {
   } const fields[] = {
       {"CompanyName", "Quillmere"},
       {"ProductName", "Blockwright"},
-      {"FileVersion", "1.0.0.1"},
-      {"ProductVersion", "1.0.0.1"},
+      {"FileVersion", BLOCKWRIGHT_VERSION},
+      {"ProductVersion", BLOCKWRIGHT_VERSION},
       {"OriginalFilename", GetParam().fileName},
       {"LegalCopyright", "Copyright (c) 2026 Quillmere. MIT License"},
   };
