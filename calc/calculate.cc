@@ -1,6 +1,5 @@
 #include "calc/calculate.h"
 
-#include <cstring>
 #include <optional>
 
 #include "cipher/bytes.h"
@@ -60,21 +59,6 @@ bool PrepareKey(std::string_view key, int keyLength, KeyMaterial material,
   return des::PrepareTripleKey(material.keyBits.data(), material.preparedKey);
 }
 
-// The Data text's blocks, checked hex, through the modes under `cipher`: ECB, or CBC from
-// `iv` (16 digits, or empty for zeros). False as soon as the cipher refuses a block.
-bool RunBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, bool cbc,
-               std::string_view iv, des::Secret& result) {
-  std::optional<cipher::SecretBytes> blocks = cipher::BytesOfHex(data);
-  const std::optional<cipher::SecretBytes> chaining = cipher::BytesOfHex(cbc ? iv : "");
-  if (!blocks || !chaining) return false;
-  const bool done = cbc ? (action == kEncrypt ? modes::EncryptCbc(cipher, *chaining, *blocks)
-                                              : modes::DecryptCbc(cipher, *chaining, *blocks))
-                        : (action == kEncrypt ? modes::EncryptEcb(cipher, *blocks)
-                                              : modes::DecryptEcb(cipher, *blocks));
-  if (done) result = cipher::HexOf(*blocks);
-  return done;
-}
-
 // Calculate, its blocks through `given`, or through the key it prepares when none is given.
 CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::string_view key,
                 int action, int keyLength, int method, KeyMaterial material, std::string_view iv) {
@@ -97,12 +81,27 @@ CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::st
     prepared = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
     if (!prepared) return stop(MessageOf(Fault::kEngineRefused));
   }
-  if (!RunBlocks(given ? *given : *prepared, data, action, method == kCbc, iv, outcome.strResult))
+  if (!CipherBlocks(given ? *given : *prepared, data, action, method, iv, outcome.strResult))
     return stop(MessageOf(Fault::kEngineRefused));
   return outcome;
 }
 
 }  // namespace
+
+bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, int method,
+                  std::string_view iv, des::Secret& result) {
+  std::optional<cipher::SecretBytes> blocks = cipher::BytesOfHex(data);
+  const bool cbc = method == kCbc;
+  const std::optional<cipher::SecretBytes> chaining = cipher::BytesOfHex(cbc ? iv : "");
+  if (!blocks || !chaining) return false;
+  const bool encrypt = action == kEncrypt;
+  const bool done =
+      cbc ? (encrypt ? modes::EncryptCbc(cipher, *chaining, *blocks)
+                     : modes::DecryptCbc(cipher, *chaining, *blocks))
+          : (encrypt ? modes::EncryptEcb(cipher, *blocks) : modes::DecryptEcb(cipher, *blocks));
+  if (done) result = cipher::HexOf(*blocks);
+  return done;
+}
 
 CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
                                   KeyMaterial material, std::string_view iv) {

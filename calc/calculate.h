@@ -2,8 +2,8 @@
 //
 // Given the Data and Key texts and the three selections, it checks both texts, expands the
 // key text to one DES key or three, encrypts or decrypts the data one 16-digit block at a
-// time in ECB or CBC (FIPS 81, all-zero initialisation vector; the modes of modes/), and yields the
-// joined result with the messages to show on the way. It never throws and shows nothing.
+// time in ECB or CBC (FIPS 81, all-zero initialisation vector; the modes of modes/), and
+// yields the joined result with the messages to show on the way. It never throws and shows nothing.
 #pragma once
 
 #include <span>
@@ -90,6 +90,13 @@ CalcOutcome Calculate(std::string_view data, std::string_view key, int action, i
 // result, when the key is ready for the block operations.
 CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
                                   KeyMaterial material, std::string_view iv = {});
+
+// Calculate's blocks: `data` (checked hex of whole blocks) through the modes under `cipher`,
+// ECB, or CBC from `iv` (16 digits, or empty for zeros; not looked at under ECB), encrypting
+// or decrypting by `action`; the result's hex in `result`. False, and `result` as it was,
+// should the cipher refuse a block or a text not be hex.
+bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, int method,
+                  std::string_view iv, des::Secret& result);
 
 // Calculate with each block through `cipher` in place of the key it prepares: a cipher that
 // reads the prepared key from the key material as Calculate writes it before the first

@@ -21,9 +21,8 @@ constexpr std::size_t kBlock = des::kBlockDigits;
 
 bool FitValueKey(std::string_view key) { return key.size() == 2 * kBlock && IsHexText(key); }
 
-// The natural PIN's digits for a checked key, validation data and table; empty should the
-// engine refuse.
-// The natural PIN: a secret, as the PIN made of it is.
+// The natural PIN's digits for a checked key, validation data and table, a secret as the PIN
+// made of it is; empty should the engine refuse.
 des::Secret Natural(std::string_view key, std::string_view validation, std::string_view table,
                     std::size_t length) {
   const des::Secret block = Ciphered(validation, key);

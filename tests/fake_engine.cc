@@ -43,15 +43,6 @@ std::size_t HexPrefixLength(std::string_view text) {
   return n;
 }
 
-bool XorHex(std::string_view a, std::string_view b, std::span<char> out) {
-  if (a.size() != b.size() || out.size() <= a.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    out[i] = kHexDigits[(DigitValue(a[i]) ^ DigitValue(b[i])) & 15];
-  out[a.size()] = '\0';
-  return true;
-}
-
 bool PermutedChoice1(const char*, std::span<char, kPreparedKeyText> prepared) {
   std::memset(prepared.data(), '0', kPreparedKeyBits);
   prepared[kPreparedKeyBits] = '\0';
