@@ -25,7 +25,7 @@ bool IsWholeGroups(std::string_view text) {
 //   16      K1              K1 K1 K1                K1 K1 K1
 //   32      K1 (16 warn)    K1 K2 K1                K1 K2 K1
 //   48      K1 (16 warn)    K1 K2 K1 (32 warn)      K1 K2 K3
-void ExpandKey(std::string_view key, int keyLength, std::span<char, kKeyHexText> used,
+void ExpandKey(std::string_view key, KeyLength keyLength, std::span<char, kKeyHexText> used,
                std::vector<CalcMessage>& messages) {
   const std::string_view k1 = key.substr(0, kGroup);
   const std::string_view k2 = key.size() >= 2 * kGroup ? key.substr(kGroup, kGroup) : k1;
@@ -48,7 +48,7 @@ void ExpandKey(std::string_view key, int keyLength, std::span<char, kKeyHexText>
 
 // Writes the key text as used, its bits and the prepared key; false when the engine
 // refuses the key.
-bool PrepareKey(std::string_view key, int keyLength, KeyMaterial material,
+bool PrepareKey(std::string_view key, KeyLength keyLength, KeyMaterial material,
                 std::vector<CalcMessage>& messages) {
   ExpandKey(key, keyLength, material.keyHex, messages);
   des::HexToBits(material.keyHex.data(), material.keyBits);
@@ -61,7 +61,8 @@ bool PrepareKey(std::string_view key, int keyLength, KeyMaterial material,
 
 // Calculate, its blocks through `given`, or through the key it prepares when none is given.
 CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::string_view key,
-                int action, int keyLength, int method, KeyMaterial material, std::string_view iv) {
+                Action action, KeyLength keyLength, Method method, KeyMaterial material,
+                std::string_view iv) {
   if (!IsWholeGroups(data)) {
     CalcOutcome refused;
     refused.messages.push_back(MessageOf(Fault::kBadData));
@@ -88,8 +89,8 @@ CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::st
 
 }  // namespace
 
-bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, int method,
-                  std::string_view iv, des::Secret& result) {
+bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, Action action,
+                  Method method, std::string_view iv, des::Secret& result) {
   std::optional<cipher::SecretBytes> blocks = cipher::BytesOfHex(data);
   const bool cbc = method == kCbc;
   const std::optional<cipher::SecretBytes> chaining = cipher::BytesOfHex(cbc ? iv : "");
@@ -103,7 +104,7 @@ bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, int 
   return done;
 }
 
-CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
+CalcOutcome PrepareCalculationKey(std::string_view key, KeyLength keyLength, Method method,
                                   KeyMaterial material, std::string_view iv) {
   CalcOutcome outcome;
   auto stop = [&outcome](CalcMessage message) {
@@ -122,13 +123,14 @@ CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int metho
 }
 
 CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
-                             std::string_view key, int action, int keyLength, int method,
-                             KeyMaterial material, std::string_view iv) {
+                             std::string_view key, Action action, KeyLength keyLength,
+                             Method method, KeyMaterial material, std::string_view iv) {
   return Run(&cipher, data, key, action, keyLength, method, material, iv);
 }
 
-CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
-                      int method, KeyMaterial material, std::string_view iv) {
+CalcOutcome Calculate(std::string_view data, std::string_view key, Action action,
+                      KeyLength keyLength, Method method, KeyMaterial material,
+                      std::string_view iv) {
   return Run(nullptr, data, key, action, keyLength, method, material, iv);
 }
 

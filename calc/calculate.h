@@ -81,28 +81,29 @@ struct CalcOutcome {
 //
 // Every result of the engine is checked: should it refuse the key or a block, the command
 // stops with the error kEngineRefusedText and no result, whatever it had done.
-CalcOutcome Calculate(std::string_view data, std::string_view key, int action, int keyLength,
-                      int method, KeyMaterial material, std::string_view iv = {});
+CalcOutcome Calculate(std::string_view data, std::string_view key, Action action,
+                      KeyLength keyLength, Method method, KeyMaterial material,
+                      std::string_view iv = {});
 
 // Calculate's checks of everything but the data, and its preparation of the key: the Key
 // text, the key-length selection, the chaining method and the IV checked as Calculate
 // checks them, with its messages, and the key material written. Completed, with an empty
 // result, when the key is ready for the block operations.
-CalcOutcome PrepareCalculationKey(std::string_view key, int keyLength, int method,
+CalcOutcome PrepareCalculationKey(std::string_view key, KeyLength keyLength, Method method,
                                   KeyMaterial material, std::string_view iv = {});
 
 // Calculate's blocks: `data` (checked hex of whole blocks) through the modes under `cipher`,
 // ECB, or CBC from `iv` (16 digits, or empty for zeros; not looked at under ECB), encrypting
 // or decrypting by `action`; the result's hex in `result`. False, and `result` as it was,
 // should the cipher refuse a block or a text not be hex.
-bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, int action, int method,
-                  std::string_view iv, des::Secret& result);
+bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, Action action,
+                  Method method, std::string_view iv, des::Secret& result);
 
 // Calculate with each block through `cipher` in place of the key it prepares: a cipher that
 // reads the prepared key from the key material as Calculate writes it before the first
 // block (the trace's, which reports each step).
 CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
-                             std::string_view key, int action, int keyLength, int method,
-                             KeyMaterial material, std::string_view iv = {});
+                             std::string_view key, Action action, KeyLength keyLength,
+                             Method method, KeyMaterial material, std::string_view iv = {});
 
 }  // namespace calc

@@ -21,7 +21,7 @@ FieldVerdict CheckDataField(std::string_view text) {
   return Check(text, 16, "ERROR: Data length is not divisible by 16");
 }
 
-FieldVerdict CheckKeyField(std::string_view text, int keyLength) {
+FieldVerdict CheckKeyField(std::string_view text, KeyLength keyLength) {
   switch (keyLength) {
     case kDouble:
       return Check(text, 32, "ERROR: Key length is not divisible by 32");

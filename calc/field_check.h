@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/selections.h"
+
 namespace calc {
 
 struct FieldVerdict {
@@ -23,6 +25,6 @@ FieldVerdict CheckDataField(std::string_view text);
 
 // As CheckDataField, with the length unit of the key-length selection: 16 for Single (0),
 // 32 for Double (1), 48 for Triple (2). Any other selection is judged by the unit 16.
-FieldVerdict CheckKeyField(std::string_view text, int keyLength);
+FieldVerdict CheckKeyField(std::string_view text, KeyLength keyLength);
 
 }  // namespace calc

@@ -31,9 +31,9 @@ std::string HexOfText(std::string_view text) {
 }
 
 // The key-length selection of a checked double- or triple-length key.
-int LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
+KeyLength LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
 
-des::Secret Chain(std::string_view data, std::string_view key, int action, std::string_view iv) {
+des::Secret Chain(std::string_view data, std::string_view key, Action action, std::string_view iv) {
   return Ciphered(data, key, action, kCbc, iv);
 }
 

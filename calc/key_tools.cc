@@ -21,7 +21,7 @@ unsigned ByteAt(std::string_view key, std::size_t at) {
 
 }  // namespace
 
-std::optional<int> KeyLengthFor(std::size_t digits) {
+std::optional<KeyLength> KeyLengthFor(std::size_t digits) {
   switch (digits) {
     case kBlock:
       return kSingle;
@@ -34,7 +34,7 @@ std::optional<int> KeyLengthFor(std::size_t digits) {
   }
 }
 
-CalcOutcome KeyCheckValue(std::string_view key, int keyLength, std::size_t digits) {
+CalcOutcome KeyCheckValue(std::string_view key, KeyLength keyLength, std::size_t digits) {
   KeyBuffers material;
   CalcOutcome outcome =
       Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kEcb, material.View());
@@ -83,7 +83,7 @@ bool Among(std::string_view key, std::span<const std::string_view> list) {
 
 }  // namespace
 
-std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength) {
+std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength) {
   std::vector<std::string> found;
   if (!IsWholeKey(key)) return found;
   const std::size_t count =

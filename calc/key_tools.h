@@ -20,12 +20,12 @@ inline constexpr std::size_t kMaxCheckDigits = 16;
 
 // The key-length selection that uses a key of `digits` hex digits whole: 16 Single, 32
 // Double, 48 Triple; none for any other length.
-std::optional<int> KeyLengthFor(std::size_t digits);
+std::optional<KeyLength> KeyLengthFor(std::size_t digits);
 
 // The key check value: one block of zeros encrypted (ECB) under the key as Calculate uses
 // it, with the same checks, expansion and messages; when it completes, strResult holds the
 // first `digits` (4 to 16) digits of that block.
-CalcOutcome KeyCheckValue(std::string_view key, int keyLength,
+CalcOutcome KeyCheckValue(std::string_view key, KeyLength keyLength,
                           std::size_t digits = kDefaultCheckDigits);
 
 // True when `key` is 16, 32 or 48 digits 0-9 and A-F: a whole number of DES keys.
@@ -44,7 +44,7 @@ des::Secret WithOddParity(std::string_view key);
 // with the parity bits ignored, and equal keys that make the triple algorithm single DES
 // (K1 = K2, or K2 = K3). Each as a warning that names the case, never a key. K1 = K3 is
 // the two-key form of the triple algorithm, and fit.
-std::vector<std::string> KeyWeaknesses(std::string_view key, int keyLength);
+std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength);
 
 // What makes components unfit for the key they combine into, as a key ceremony checks it:
 // two components alike (the parity bits aside), a component that is the key itself (the

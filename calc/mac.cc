@@ -25,7 +25,7 @@ CalcOutcome Shown(CalcOutcome outcome, const std::optional<cipher::SecretBytes>&
 
 // The key as the calculation prepares it under `keyLength` and `method`, its checks and
 // messages in `outcome`; none when they stop it.
-std::optional<cipher::Tdea> PreparedKey(std::string_view key, int keyLength, int method,
+std::optional<cipher::Tdea> PreparedKey(std::string_view key, KeyLength keyLength, Method method,
                                         std::string_view iv, CalcOutcome& outcome) {
   KeyBuffers material;
   outcome = PrepareCalculationKey(key, keyLength, method, material.View(), iv);
@@ -38,7 +38,8 @@ std::optional<cipher::Tdea> PreparedKey(std::string_view key, int keyLength, int
 
 }  // namespace
 
-CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std::size_t digits) {
+CalcOutcome Cmac(std::string_view data, std::string_view key, KeyLength keyLength,
+                 std::size_t digits) {
   CalcOutcome outcome;
   const std::optional<cipher::Tdea> prepared = PreparedKey(key, keyLength, kEcb, {}, outcome);
   if (!prepared) return outcome;
@@ -47,7 +48,7 @@ CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std
   return Shown(std::move(outcome), modes::Cmac(*prepared, *message), digits);
 }
 
-CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
+CalcOutcome Mac(std::string_view data, std::string_view key, KeyLength keyLength, int algorithm,
                 int padding, std::size_t digits, std::string_view iv) {
   const std::optional<cipher::SecretBytes> message = cipher::BytesOfHex(data);
   if (!message) return Refused(Fault::kBadMacData);

@@ -35,7 +35,7 @@ inline constexpr std::string_view kBadPaddingText = TextOf(Fault::kBadPadding);
 // Calculate's; data that is not whole bytes of hex stops it with kBadMacDataText, an
 // algorithm other than 1 or 3 with kBadMacAlgorithmText, a padding method other than 1-3
 // with kBadPaddingText.
-CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int algorithm,
+CalcOutcome Mac(std::string_view data, std::string_view key, KeyLength keyLength, int algorithm,
                 int padding, std::size_t digits, std::string_view iv = {});
 
 // CMAC (NIST SP 800-38B; ISO/IEC 9797-1 MAC algorithm 5) of `data` (checked hex of whole
@@ -43,6 +43,7 @@ CalcOutcome Mac(std::string_view data, std::string_view key, int keyLength, int 
 // e(K, 0), the last block xor K1 when it is whole, else padded with 80 and zeros and xor K2,
 // then the CBC chain from zeros; the first `digits` (8 to 16) of its last block. Mac with
 // algorithm 5 is this, the padding method not looked at.
-CalcOutcome Cmac(std::string_view data, std::string_view key, int keyLength, std::size_t digits);
+CalcOutcome Cmac(std::string_view data, std::string_view key, KeyLength keyLength,
+                 std::size_t digits);
 
 }  // namespace calc

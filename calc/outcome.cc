@@ -7,7 +7,7 @@
 
 namespace calc {
 
-des::Secret Ciphered(std::string_view data, std::string_view key, int action, int method,
+des::Secret Ciphered(std::string_view data, std::string_view key, Action action, Method method,
                      std::string_view iv) {
   const std::optional<cipher::SecretBytes> keyBytes = cipher::BytesOfHex(key);
   if (!keyBytes) return {};

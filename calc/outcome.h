@@ -47,8 +47,8 @@ inline bool IsHexText(std::string_view text) { return des::HexPrefixLength(text)
 // Data of whole blocks (checked hex) through the modes under a checked key of 16, 32 or 48
 // digits, as the key is (single DES, K1 K2 K1, K1 K2 K3): ECB, or CBC from `iv` (16 digits,
 // or empty for zeros); empty should the engine refuse.
-des::Secret Ciphered(std::string_view data, std::string_view key, int action = kEncrypt,
-                     int method = kEcb, std::string_view iv = {});
+des::Secret Ciphered(std::string_view data, std::string_view key, Action action = kEncrypt,
+                     Method method = kEcb, std::string_view iv = {});
 
 // The card schemes' decimalisation of hex digits: the decimal digits in order, then the
 // others (A-F) less 10, in order; the first `count` of them.

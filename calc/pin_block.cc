@@ -28,7 +28,7 @@ bool FitPan(std::string_view pan) {
 }
 
 // The block encrypted (or decrypted) under the key; as it is without one.
-CalcOutcome UnderKey(des::Secret block, int action, std::string_view key, int keyLength) {
+CalcOutcome UnderKey(des::Secret block, Action action, std::string_view key, KeyLength keyLength) {
   if (key.empty()) return Completed(std::move(block));
   KeyBuffers material;
   return Calculate(block, key, action, keyLength, kEcb, material.View());
@@ -41,7 +41,7 @@ bool IsPinBlockFormat(int format) { return format >= 0 && format <= 3; }
 std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
 
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
-                         std::string_view fill, std::string_view key, int keyLength) {
+                         std::string_view fill, std::string_view key, KeyLength keyLength) {
   if (!IsPinBlockFormat(format)) return Refused(Fault::kBadPinFormat);
   if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
     return Refused(Fault::kBadPin);
@@ -65,7 +65,7 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
 }
 
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
-                         std::string_view key, int keyLength) {
+                         std::string_view key, KeyLength keyLength) {
   if (!IsPinBlockFormat(format)) return Refused(Fault::kBadPinFormat);
   if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
     return Refused(Fault::kBadPinBlock);

@@ -44,11 +44,12 @@ std::size_t FillDigits(std::size_t pinDigits);
 // format 3) for formats 1 and 3, not looked at for 0 and 2. With a `key`, the block is encrypted
 // under it with Calculate's checks and messages under `keyLength`; with none it is in the clear.
 CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
-                         std::string_view fill, std::string_view key = {}, int keyLength = 0);
+                         std::string_view fill, std::string_view key = {},
+                         KeyLength keyLength = kSingle);
 
 // The PIN of a block made as above, after the block is decrypted (with a key) and its
 // format checked: control field, PIN length, PIN digits, fill. strResult holds the PIN.
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
-                         std::string_view key = {}, int keyLength = 0);
+                         std::string_view key = {}, KeyLength keyLength = kSingle);
 
 }  // namespace calc

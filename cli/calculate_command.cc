@@ -40,7 +40,9 @@ class Calculator {
   }
 
  private:
-  int action_, keyLength_, method_;
+  calc::Action action_;
+  calc::KeyLength keyLength_;
+  calc::Method method_;
   des::Secret key_;
   std::string iv_;
   calc::KeyBuffers material_;

@@ -30,20 +30,21 @@ void SplitTabs(const std::string& line, std::vector<std::string>& fields) {
   }
 }
 
+template <class Selection>
 struct Word {
   std::string_view word;
-  int value;
+  Selection value;
 };
 // clang-format off
-constexpr Word kModes[] = {{"ecb", calc::kEcb}, {"cbc", calc::kCbc}};
-constexpr Word kDirections[] = {{"encrypt", calc::kEncrypt}, {"decrypt", calc::kDecrypt}};
-constexpr Word kKeyLengths[] = {{"single", calc::kSingle}, {"double", calc::kDouble},
+constexpr Word<calc::Method> kModes[] = {{"ecb", calc::kEcb}, {"cbc", calc::kCbc}};
+constexpr Word<calc::Action> kDirections[] = {{"encrypt", calc::kEncrypt}, {"decrypt", calc::kDecrypt}};
+constexpr Word<calc::KeyLength> kKeyLengths[] = {{"single", calc::kSingle}, {"double", calc::kDouble},
                                 {"triple", calc::kTriple}};
 // clang-format on
 
 // "a, b or c".
-template <std::size_t N>
-std::string Either(const Word (&words)[N]) {
+template <class Selection, std::size_t N>
+std::string Either(const Word<Selection> (&words)[N]) {
   std::string list;
   for (std::size_t i = 0; i < N; ++i)
     list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(words[i].word);
@@ -54,13 +55,14 @@ std::string Either(const Word (&words)[N]) {
 // such column or the row's cell is empty, as when the column is missing. An unknown word is the
 // row's fault, named by its column and never by its text: in a file whose columns are shifted, the
 // cell may hold a key.
-template <std::size_t N>
-int Choose(const CheckFile& file, const std::vector<std::string>& fields, std::string_view column,
-           const Word (&words)[N], int fallback, std::string& fault) {
+template <class Selection, std::size_t N>
+Selection Choose(const CheckFile& file, const std::vector<std::string>& fields,
+                 std::string_view column, const Word<Selection> (&words)[N], Selection fallback,
+                 std::string& fault) {
   if (!file.HasColumn(column)) return fallback;
   const std::string lower = Lower(Trimmed(file.Field(fields, column)));
   if (lower.empty()) return fallback;
-  for (const Word& known : words)
+  for (const Word<Selection>& known : words)
     if (known.word == lower) return known.value;
   if (fault.empty())
     fault = "unknown " + std::string(column) + " in column " +
@@ -128,7 +130,7 @@ RowCase Interpret(const CheckFile& file, const std::vector<std::string>& fields,
   if (row.takesTheIv) row.iv = defaults.iv;
   row.method = Choose(file, fields, "mode", kModes, defaults.method, row.fault);
   row.action = Choose(file, fields, "direction", kDirections, defaults.action, row.fault);
-  const int keyLength = defaults.keyLength.value_or(
+  const calc::KeyLength keyLength = defaults.keyLength.value_or(
       calc::KeyLengthFor(row.key.size()).value_or(calc::kDefaultKeyLength));
   row.keyLength = Choose(file, fields, "keylength", kKeyLengths, keyLength, row.fault);
   return row;

@@ -57,9 +57,9 @@ class CheckFile {
 
 // What a calculation takes where a file has no column for it: the options given.
 struct RowDefaults {
-  int action = calc::kDefaultAction;
-  std::optional<int> keyLength;  // none: the key's own length decides
-  int method = calc::kDefaultMethod;
+  calc::Action action = calc::kDefaultAction;
+  std::optional<calc::KeyLength> keyLength;  // none: the key's own length decides
+  calc::Method method = calc::kDefaultMethod;
   std::string iv;
 };
 
@@ -67,7 +67,9 @@ struct RowDefaults {
 // words, or, where a word is unknown, the fault ("unknown direction 'sideways'").
 struct RowCase {
   std::string key, data, expected, iv;
-  int action = 0, keyLength = 0, method = 0;
+  calc::Action action = calc::kEncrypt;
+  calc::KeyLength keyLength = calc::kSingle;
+  calc::Method method = calc::kEcb;
   bool takesTheIv = false;  // the iv is the defaults' (the row has none of its own)
   std::string fault;
 };

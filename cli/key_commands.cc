@@ -30,7 +30,7 @@ int RunKcv(const Arguments& arguments) {
   if (!digits) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  const int keyLength = KeyLengthToUse(arguments, *key);
+  const calc::KeyLength keyLength = KeyLengthToUse(arguments, *key);
   const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return StatusOf(outcome);

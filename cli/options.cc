@@ -33,29 +33,30 @@ std::vector<Opt> CalculationDefaults() {
   constexpr Opt kActions[] = {Opt::kEncrypt, Opt::kDecrypt};
   constexpr Opt kKeyLengths[] = {Opt::kSingle, Opt::kDouble, Opt::kTriple};
   constexpr Opt kMethods[] = {Opt::kEcb, Opt::kCbc};
-  return {kActions[calc::kDefaultAction], kKeyLengths[calc::kDefaultKeyLength],
-          kMethods[calc::kDefaultMethod]};
+  return {kActions[calc::NumberOf(calc::kDefaultAction)],
+          kKeyLengths[calc::NumberOf(calc::kDefaultKeyLength)],
+          kMethods[calc::NumberOf(calc::kDefaultMethod)]};
 }
 
-int ActionOf(const Arguments& arguments) {
+calc::Action ActionOf(const Arguments& arguments) {
   if (arguments.Has(Opt::kDecrypt)) return calc::kDecrypt;
   if (arguments.Has(Opt::kEncrypt)) return calc::kEncrypt;
   return calc::kDefaultAction;
 }
 
-std::optional<int> KeyLengthOf(const Arguments& arguments) {
+std::optional<calc::KeyLength> KeyLengthOf(const Arguments& arguments) {
   if (arguments.Has(Opt::kSingle)) return calc::kSingle;
   if (arguments.Has(Opt::kDouble)) return calc::kDouble;
   if (arguments.Has(Opt::kTriple)) return calc::kTriple;
   return std::nullopt;
 }
 
-int KeyLengthToUse(const Arguments& arguments, std::string_view key) {
+calc::KeyLength KeyLengthToUse(const Arguments& arguments, std::string_view key) {
   return KeyLengthOf(arguments).value_or(
       calc::KeyLengthFor(key.size()).value_or(calc::kDefaultKeyLength));
 }
 
-int MethodOf(const Arguments& arguments) {
+calc::Method MethodOf(const Arguments& arguments) {
   if (arguments.Has(Opt::kCbc)) return calc::kCbc;
   if (arguments.Has(Opt::kEcb)) return calc::kEcb;
   return calc::kDefaultMethod;

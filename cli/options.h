@@ -21,13 +21,13 @@ inline const std::vector<Opt> kCalculationOptions = {
 // The options that name the selections a calculation takes when none of a group is given.
 std::vector<Opt> CalculationDefaults();
 
-int ActionOf(const Arguments& arguments);
+calc::Action ActionOf(const Arguments& arguments);
 // The key-length selection given, if any.
-std::optional<int> KeyLengthOf(const Arguments& arguments);
+std::optional<calc::KeyLength> KeyLengthOf(const Arguments& arguments);
 // The selection given, else the one that uses `key` whole (16 Single, 32 Double, 48
 // Triple), else the default (Double), for a key that the checks will refuse.
-int KeyLengthToUse(const Arguments& arguments, std::string_view key);
-int MethodOf(const Arguments& arguments);
+calc::KeyLength KeyLengthToUse(const Arguments& arguments, std::string_view key);
+calc::Method MethodOf(const Arguments& arguments);
 
 // The key from -k or the key file, as CleanHex makes it. On a usage fault (no key, a key
 // file that cannot be read) it says so and gives none.

@@ -59,7 +59,7 @@ int RunMac(const Arguments& arguments) {
         status);
   if (!key) return status;
   if (!iv) return kUsage;
-  const int keyLength = KeyLengthToUse(arguments, *key);
+  const calc::KeyLength keyLength = KeyLengthToUse(arguments, *key);
   Reporter reporter;
   return ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
     CleanHexInPlace(data);
@@ -140,14 +140,14 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::stri
     fill = std::move(*random);
   }
   return calc::MakePinBlock(pin, pan, format, fill, key,
-                            key.empty() ? 0 : *calc::KeyLengthFor(key.size()));
+                            key.empty() ? calc::kSingle : *calc::KeyLengthFor(key.size()));
 }
 
 // --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
 // under --to-key. The PIN is held only between the two.
 std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std::string& pan,
                                            int read, int made, std::string_view key,
-                                           int keyLength) {
+                                           calc::KeyLength keyLength) {
   calc::CalcOutcome outcome =
       calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
   if (!outcome.bCompleted || !arguments.Has(Opt::kTranslate)) return outcome;

@@ -172,8 +172,9 @@ int Run(const Arguments& arguments) {
     Error("trace takes one block of 16 hex digits");
     return kNotAll;
   }
-  const int action = ActionOf(arguments), method = MethodOf(arguments);
-  const int keyLength = KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength);
+  const calc::Action action = ActionOf(arguments);
+  const calc::Method method = MethodOf(arguments);
+  const calc::KeyLength keyLength = KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength);
   const bool chained = method == calc::kCbc, decrypt = action == calc::kDecrypt;
   calc::KeyBuffers material;
   // The calculation itself, its block through the traced operations.

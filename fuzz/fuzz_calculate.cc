@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const int action = fuzz::Selection(data[0], 2);
-  const int keyLength = fuzz::Selection(data[1], 3);
-  const int method = fuzz::Selection(data[2], 2);
+  const calc::Action action{fuzz::Selection(data[0], 2)};
+  const calc::KeyLength keyLength{fuzz::Selection(data[1], 3)};
+  const calc::Method method{fuzz::Selection(data[2], 2)};
   const fuzz::Split texts =
       fuzz::SplitAtTab(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
 
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(outcome.strResult.size() == texts.first.size());
-  FUZZ_CHECK(outcome.strResult.find_first_not_of("0123456789ABCDEF") == std::string::npos);
-  const calc::CalcOutcome back =
-      calc::Calculate(outcome.strResult, texts.second, action == calc::kEncrypt ? 1 : 0, keyLength,
-                      method, key.View());
+  FUZZ_CHECK(outcome.strResult.view().find_first_not_of("0123456789ABCDEF") == std::string::npos);
+  const calc::CalcOutcome back = calc::Calculate(
+      outcome.strResult, texts.second, action == calc::kEncrypt ? calc::kDecrypt : calc::kEncrypt,
+      keyLength, method, key.View());
   FUZZ_CHECK(back.bCompleted && back.strResult == texts.first);
   FUZZ_CHECK(back.messages == outcome.messages);
   return 0;

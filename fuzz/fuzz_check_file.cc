@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(file.HasColumn("key") && file.HasColumn("data") && file.HasColumn("result"));
   cli::RowDefaults defaults;
-  defaults.action = data[0] & 1;
-  defaults.method = (data[0] >> 1) & 1;
-  if (data[0] & 4) defaults.keyLength = (data[0] >> 3) % 3;
+  defaults.action = calc::Action{data[0] & 1};
+  defaults.method = calc::Method{(data[0] >> 1) & 1};
+  if (data[0] & 4) defaults.keyLength = calc::KeyLength{(data[0] >> 3) % 3};
   std::vector<std::string> fields;
   std::size_t line = file.LineNumber();
   while (file.NextRow(fields)) {

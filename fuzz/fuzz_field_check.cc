@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int keyLength = fuzz::Selection(data[0], 3);
+  const int keyLength = fuzz::Selection(data[0], 3);  // the dialog's number
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const bool valid = des::HexPrefix(text).size() == text.size();
   const std::size_t unit = keyLength == 1 ? 32 : keyLength == 2 ? 48 : 16;
 
   const calc::FieldVerdict data16 = calc::CheckDataField(text);
-  const calc::FieldVerdict key = calc::CheckKeyField(text, keyLength);
+  const calc::FieldVerdict key = calc::CheckKeyField(text, calc::KeyLength{keyLength});
   FUZZ_CHECK(data16.bError == !(text.empty() || (valid && text.size() % 16 == 0)));
   FUZZ_CHECK(key.bError == !(text.empty() || (valid && text.size() % unit == 0)));
   FUZZ_CHECK(data16.bError == !data16.strErrorLine.empty());

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   cli::LineReader lines = cli::LineReader::OfText(text, bufferSize);
   std::string fault;
-  const std::optional<std::string> key = cli::ReadKeyLine(lines, fault);
+  const std::optional<des::Secret> key = cli::ReadKeyLine(lines, fault);
   if (!key) {
     FUZZ_CHECK(!fault.empty());
     return 0;

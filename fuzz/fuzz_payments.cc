@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int padding = (data[0] >> 3) % 4;  // 0 is refused
   const std::size_t digits = data[1] % 20;
   const int format = data[1] >> 5;  // 0-7: 0, 1 and 3 made, the others refused
-  const int keyLength = fuzz::Selection(data[2], 3);
+  const calc::KeyLength keyLength{fuzz::Selection(data[2], 3)};
   const fuzz::Split texts =
       fuzz::SplitAtTab(std::string_view(reinterpret_cast<const char*>(data + 3), size - 3));
   const fuzz::ExactText first(texts.first), second(texts.second);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char c : read.strResult) FUZZ_CHECK(c >= '0' && c <= '9');
   }
 
-  const auto decimal = [](const std::string& text, std::size_t digits) {
+  const auto decimal = [](std::string_view text, std::size_t digits) {
     return text.size() == digits &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };

@@ -58,7 +58,8 @@ TEST(CalculateOverARefusingEngine, StopsWithAnErrorAndNoResult) {
     fake::Inject(c.fault);
     calc::KeyBuffers material;
     const calc::CalcOutcome outcome =
-        calc::Calculate(three, c.key, c.action, c.keyLength, c.method, material.View());
+        calc::Calculate(three, c.key, calc::Action{c.action}, calc::KeyLength{c.keyLength},
+                        calc::Method{c.method}, material.View());
     EXPECT_FALSE(outcome.bCompleted) << c.name;
     EXPECT_EQ(outcome.strResult, "") << c.name;
     EXPECT_EQ(outcome.messages, c.messages) << c.name;
@@ -66,7 +67,8 @@ TEST(CalculateOverARefusingEngine, StopsWithAnErrorAndNoResult) {
   // The same commands over the same stand-in without a fault complete.
   fake::Inject(fake::Fault::kNone);
   calc::KeyBuffers material;
-  const calc::CalcOutcome fine = calc::Calculate(three, k1, 0, 0, 1, material.View());
+  const calc::CalcOutcome fine =
+      calc::Calculate(three, k1, calc::kEncrypt, calc::kSingle, calc::kCbc, material.View());
   EXPECT_TRUE(fine.bCompleted);
   EXPECT_EQ(fine.strResult.size(), three.size());
 }

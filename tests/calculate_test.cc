@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "des/bits.h"
@@ -25,16 +26,31 @@ struct Material : calc::KeyBuffers {
   }
 };
 
-CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
-                 int method, Material& material) {
-  return calc::Calculate(data, key, action, keyLength, method, material.View());
+// The selections as the dialog's numbers (out of range too) or as their names.
+template <class A, class K, class M>
+CalcOutcome Calc(const std::string& data, const std::string& key, A action, K keyLength, M method,
+                 Material& material) {
+  return calc::Calculate(data, key, calc::Action(action), calc::KeyLength(keyLength),
+                         calc::Method(method), material.View());
 }
 
-CalcOutcome Calc(const std::string& data, const std::string& key, int action, int keyLength,
-                 int method) {
+template <class A, class K, class M>
+CalcOutcome Calc(const std::string& data, const std::string& key, A action, K keyLength, M method) {
   Material material;
   return Calc(data, key, action, keyLength, method, material);
 }
+
+// The three selections are types of their own: two swapped, or the dialog's bare numbers,
+// do not compile.
+using CalculateFunction = decltype(&calc::Calculate);
+static_assert(
+    std::is_invocable_v<CalculateFunction, std::string_view, std::string_view, calc::Action,
+                        calc::KeyLength, calc::Method, calc::KeyMaterial, std::string_view>);
+static_assert(
+    !std::is_invocable_v<CalculateFunction, std::string_view, std::string_view, calc::Action,
+                         calc::Method, calc::KeyLength, calc::KeyMaterial, std::string_view>);
+static_assert(!std::is_invocable_v<CalculateFunction, std::string_view, std::string_view, int, int,
+                                   int, calc::KeyMaterial, std::string_view>);
 
 // The texts as the system shows them, written out: a misspelling in the code must show.
 const CalcMessage kBadData{"Please properly define field Data.\t", MessageIcon::kWarning};
@@ -133,7 +149,7 @@ TEST(Calculate, KeyExpansionTable) {
       {"48 of equal groups is Single", kK2 + kK2 + kK2, 2, kK2, 0},
   };
   for (const auto& c : cases) {
-    for (int method : {calc::kEcb, calc::kCbc}) {
+    for (calc::Method method : {calc::kEcb, calc::kCbc}) {
       EXPECT_EQ(Calc(kThreeBlocks, c.key, 0, c.keyLength, method).strResult,
                 Calc(kThreeBlocks, c.sameAsKey, 0, c.sameAsKeyLength, method).strResult)
           << c.name;
@@ -161,9 +177,10 @@ TEST(Calculate, WritesTheKeyMaterialItUsed) {
 
 TEST(Calculate, DecryptingTheResultGivesTheDataBack) {
   for (const std::string& key : {kK1, kK1 + kK2, kK1 + kK2 + kK3}) {
-    for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
-      for (int method : {calc::kEcb, calc::kCbc}) {
-        SCOPED_TRACE(key + " " + std::to_string(keyLength) + " " + std::to_string(method));
+    for (calc::KeyLength keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
+      for (calc::Method method : {calc::kEcb, calc::kCbc}) {
+        SCOPED_TRACE(key + " " + std::to_string(calc::NumberOf(keyLength)) + " " +
+                     std::to_string(calc::NumberOf(method)));
         const CalcOutcome there = Calc(kThreeBlocks, key, calc::kEncrypt, keyLength, method);
         const CalcOutcome back =
             Calc(Text(there.strResult), key, calc::kDecrypt, keyLength, method);
@@ -209,7 +226,8 @@ TEST(Calculate, InitialisationVector) {
       "43E934008C389C0F"
       "683788499A7C05F6";
   Material material;
-  auto run = [&](const std::string& data, int action, int method, const std::string& withIv) {
+  auto run = [&](const std::string& data, calc::Action action, calc::Method method,
+                 const std::string& withIv) {
     return calc::Calculate(data, key, action, calc::kSingle, method, material.View(), withIv);
   };
   EXPECT_EQ(run(plain, calc::kEncrypt, calc::kCbc, iv).strResult, cipher);

@@ -19,12 +19,15 @@ namespace dialogtest {
 using winsys::headless::Key;
 using namespace ui;
 
-// What Calculate itself gives, for comparison with what the window shows.
-inline std::string Expected(const std::string& data, const std::string& key, int action,
-                            int keyLength, int method) {
+// What Calculate itself gives, for comparison with what the window shows; the selections as
+// the dialog's numbers or as their names.
+template <class A, class K, class M>
+std::string Expected(const std::string& data, const std::string& key, A action, K keyLength,
+                     M method) {
   calc::KeyBuffers material;
-  return std::string(
-      calc::Calculate(data, key, action, keyLength, method, material.View()).strResult.view());
+  return std::string(calc::Calculate(data, key, calc::Action(action), calc::KeyLength(keyLength),
+                                     calc::Method(method), material.View())
+                         .strResult.view());
 }
 
 class DialogTest : public testing::Test {

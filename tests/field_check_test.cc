@@ -52,9 +52,9 @@ TEST(CheckKeyField, VerdictsUnderEachKeyLength) {
       {"space, wrong length", " 12", kInvalid, kInvalid, kInvalid},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(calc::CheckKeyField(c.text, 0), c.single) << c.name;
-    EXPECT_EQ(calc::CheckKeyField(c.text, 1), c.doubleKey) << c.name;
-    EXPECT_EQ(calc::CheckKeyField(c.text, 2), c.triple) << c.name;
+    EXPECT_EQ(calc::CheckKeyField(c.text, calc::kSingle), c.single) << c.name;
+    EXPECT_EQ(calc::CheckKeyField(c.text, calc::kDouble), c.doubleKey) << c.name;
+    EXPECT_EQ(calc::CheckKeyField(c.text, calc::kTriple), c.triple) << c.name;
   }
 }
 

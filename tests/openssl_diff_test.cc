@@ -38,8 +38,8 @@ std::string Hex(const std::vector<unsigned char>& bytes) {
 
 // OpenSSL's answer for data under a key text of 16 digits (DES) or 48 (TDEA K1 K2 K3); CBC
 // starts from `ivHex` (all zeros when empty).
-std::string Reference(const std::string& data, const std::string& key, int action, int method,
-                      const std::string& ivHex = "") {
+std::string Reference(const std::string& data, const std::string& key, calc::Action action,
+                      calc::Method method, const std::string& ivHex = "") {
   std::vector<unsigned char> in = Bytes(data), out(in.size()), k = Bytes(key);
   DES_key_schedule schedules[3];
   for (std::size_t i = 0; i < k.size() / 8; ++i)
@@ -72,23 +72,24 @@ TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
   std::mt19937_64 random(0x0B10C4);
   constexpr int kCasesPerPair = 2000;  // six pairs: 12,000 cases, each in both directions
   int mismatches = 0;
-  for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
-    for (int method : {calc::kEcb, calc::kCbc}) {
+  for (calc::KeyLength keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
+    for (calc::Method method : {calc::kEcb, calc::kCbc}) {
       for (int i = 0; i < kCasesPerPair; ++i) {
         const std::string data = testdata::RandomHex(random, 16 * (1 + random() % 3));
         const std::string key =
-            testdata::RandomHex(random, 16 * static_cast<std::size_t>(keyLength + 1));
+            testdata::RandomHex(random, 16 * static_cast<std::size_t>(calc::KeyCountOf(keyLength)));
         const std::string used = keyLength == calc::kDouble ? key + key.substr(0, 16) : key;
         // Every other CBC case starts from a random IV instead of zeros.
         const std::string iv = method == calc::kCbc && i % 2 ? testdata::RandomHex(random, 16) : "";
         calc::KeyBuffers material;
-        for (int action : {calc::kEncrypt, calc::kDecrypt}) {
+        for (calc::Action action : {calc::kEncrypt, calc::kDecrypt}) {
           const calc::CalcOutcome ours =
               calc::Calculate(data, key, action, keyLength, method, material.View(), iv);
           const std::string theirs = Reference(data, used, action, method, iv);
           if (ours.strResult != theirs) {
-            ADD_FAILURE() << "key " << key << " data " << data << " length " << keyLength
-                          << " method " << method << " action " << action << ": ours "
+            ADD_FAILURE() << "key " << key << " data " << data << " length "
+                          << calc::NumberOf(keyLength) << " method " << calc::NumberOf(method)
+                          << " action " << calc::NumberOf(action) << ": ours "
                           << ours.strResult.view() << ", OpenSSL " << theirs;
             if (++mismatches > 10) return;
           }
@@ -102,10 +103,10 @@ TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
 // The check value of a key of each length is the start of OpenSSL's encryption of zeros.
 TEST(AgainstOpenSSL, KeyCheckValues) {
   std::mt19937_64 random(0xC0FFEE);
-  for (int keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
+  for (calc::KeyLength keyLength : {calc::kSingle, calc::kDouble, calc::kTriple}) {
     for (int i = 0; i < 200; ++i) {
       const std::string key =
-          testdata::RandomHex(random, 16 * static_cast<std::size_t>(keyLength + 1));
+          testdata::RandomHex(random, 16 * static_cast<std::size_t>(calc::KeyCountOf(keyLength)));
       const std::string used = keyLength == calc::kDouble ? key + key.substr(0, 16) : key;
       const std::string theirs = Reference(std::string(16, '0'), used, calc::kEncrypt, calc::kEcb);
       const std::size_t digits = 4 + random() % 13;

@@ -50,7 +50,9 @@ std::string ToHex(const unsigned char* bytes, std::size_t size) {
 }
 
 // The key length that uses a key text of 16, 32 or 48 digits whole.
-int LengthOf(const std::string& key) { return static_cast<int>(key.size() / 16) - 1; }
+calc::KeyLength LengthOf(const std::string& key) {
+  return calc::KeyLength(static_cast<int>(key.size() / 16) - 1);
+}
 
 // ISO/IEC 9797-1's MAC algorithms 1 and 3 built from OpenSSL's single-DES CBC and ECB: the
 // padding written out by hand, the chain under K1, and for algorithm 3 the last block
@@ -202,12 +204,12 @@ TEST(PinBlock, PublishedExamples) {
   for (const auto& row : rows) {
     const int format = std::stoi(row[1]);
     const std::string key = row[4] == "-" ? "" : row[4];
-    const calc::CalcOutcome made =
-        calc::MakePinBlock(row[2], row[3], format, "", key, key.empty() ? 0 : LengthOf(key));
+    const calc::CalcOutcome made = calc::MakePinBlock(row[2], row[3], format, "", key,
+                                                      key.empty() ? calc::kSingle : LengthOf(key));
     ASSERT_TRUE(made.bCompleted) << row[0];
     EXPECT_EQ(made.strResult, row[5]) << row[0];
-    const calc::CalcOutcome read =
-        calc::ReadPinBlock(row[5], row[3], format, key, key.empty() ? 0 : LengthOf(key));
+    const calc::CalcOutcome read = calc::ReadPinBlock(row[5], row[3], format, key,
+                                                      key.empty() ? calc::kSingle : LengthOf(key));
     ASSERT_TRUE(read.bCompleted) << row[0];
     EXPECT_EQ(read.strResult, row[2]) << row[0];
   }
@@ -230,7 +232,7 @@ TEST(PinBlock, MadeThenReadGivesThePinBack) {
     const std::string fill =
         format == 3 ? digits(fillSize, "ABCDEF", 6) : digits(fillSize, "0123456789ABCDEF", 16);
     const std::string key = i % 4 == 0 ? "" : testdata::RandomHex(random, 16 * (i % 4));
-    const int length = key.empty() ? 0 : LengthOf(key);
+    const calc::KeyLength length = key.empty() ? calc::kSingle : LengthOf(key);
     const calc::CalcOutcome made = calc::MakePinBlock(pin, pan, format, fill, key, length);
     ASSERT_TRUE(made.bCompleted) << format << " " << pan;
     const calc::CalcOutcome read = calc::ReadPinBlock(made.strResult, pan, format, key, length);

@@ -40,7 +40,9 @@ std::size_t Characters(const std::string& text) {
 
 // What the person has set, as far as the window shows it.
 struct Model {
-  int action = calc::kEncrypt, keyLength = calc::kDouble, method = calc::kEcb;
+  calc::Action action = calc::kEncrypt;
+  calc::KeyLength keyLength = calc::kDouble;
+  calc::Method method = calc::kEcb;
   bool judged[2] = {false, false};  // Data, Key: has a check run on them yet
 };
 
@@ -89,7 +91,7 @@ class Sequence {
         const int length = random_() % 3;
         Log("click key length", buttons[length]);
         d_.Click(buttons[length]);
-        model_.keyLength = length;
+        model_.keyLength = calc::KeyLength{length};
         model_.judged[1] = true;
         break;
       }
@@ -99,9 +101,9 @@ class Sequence {
         Log("click", buttons[which]);
         d_.Click(buttons[which]);
         if (which < 2)
-          model_.method = which;
+          model_.method = calc::Method{which};
         else
-          model_.action = which - 2;
+          model_.action = calc::Action{which - 2};
         break;
       }
       case 7:

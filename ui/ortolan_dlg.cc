@@ -112,7 +112,7 @@ BOOL COrtolanDlg::OnInitDialog() {
   // lengths in selection order, then the chaining methods.
   m_pRadio[m_nKeyLength]->SetCheck(1);
   m_pRadio[3 + m_nMethod]->SetCheck(1);
-  (m_nAction == calc::kEncrypt ? m_pRadioEncrypt : m_pRadioDecrypt)->SetCheck(1);
+  (calc::Action{m_nAction} == calc::kEncrypt ? m_pRadioEncrypt : m_pRadioDecrypt)->SetCheck(1);
   return TRUE;
 }
 
@@ -153,8 +153,8 @@ void COrtolanDlg::OnCalculate() {
   m_editKey.GetWindowText(m_strKey);
   m_editData.GetWindowText(m_strData);
   const calc::CalcOutcome outcome =
-      calc::Calculate(m_strData, m_strKey, m_nAction, m_nKeyLength, m_nMethod,
-                      {m_szKeyHex, m_szKeyBits, m_szPreparedKey});
+      calc::Calculate(m_strData, m_strKey, calc::Action{m_nAction}, calc::KeyLength{m_nKeyLength},
+                      calc::Method{m_nMethod}, {m_szKeyHex, m_szKeyBits, m_szPreparedKey});
   WipeKeyMaterial();  // the calculation is done with it; the boxes need none
   des::WipeStack();
   for (const calc::CalcMessage& message : outcome.messages) {
@@ -178,25 +178,25 @@ void COrtolanDlg::OnChangeData() {
 
 void COrtolanDlg::OnChangeKey() {
   m_editKey.GetWindowText(m_strKey);
-  const calc::FieldVerdict verdict = calc::CheckKeyField(m_strKey, m_nKeyLength);
+  const calc::FieldVerdict verdict = calc::CheckKeyField(m_strKey, calc::KeyLength{m_nKeyLength});
   des::WipeText(m_strKey);  // the field keeps the text; this copy goes
   m_editKey.SetBkColor(m_crBackground);
   m_editKey.SetTextColor(verdict.bError ? m_crError : m_crNormal);
   m_pKeyError->SetWindowText(verdict.strErrorLine);
 }
 
-void COrtolanDlg::SelectKeyLength(int keyLength) {
-  m_nKeyLength = keyLength;
+void COrtolanDlg::SelectKeyLength(calc::KeyLength keyLength) {
+  m_nKeyLength = calc::NumberOf(keyLength);
   OnChangeKey();
 }
 
 void COrtolanDlg::OnSingle() { SelectKeyLength(calc::kSingle); }
 void COrtolanDlg::OnDouble() { SelectKeyLength(calc::kDouble); }
 void COrtolanDlg::OnTriple() { SelectKeyLength(calc::kTriple); }
-void COrtolanDlg::OnEcb() { m_nMethod = calc::kEcb; }
-void COrtolanDlg::OnCbc() { m_nMethod = calc::kCbc; }
-void COrtolanDlg::OnEncrypt() { m_nAction = calc::kEncrypt; }
-void COrtolanDlg::OnDecrypt() { m_nAction = calc::kDecrypt; }
+void COrtolanDlg::OnEcb() { m_nMethod = calc::NumberOf(calc::kEcb); }
+void COrtolanDlg::OnCbc() { m_nMethod = calc::NumberOf(calc::kCbc); }
+void COrtolanDlg::OnEncrypt() { m_nAction = calc::NumberOf(calc::kEncrypt); }
+void COrtolanDlg::OnDecrypt() { m_nAction = calc::NumberOf(calc::kDecrypt); }
 
 void COrtolanDlg::OnClear() {
   m_editData.SetWindowText("");  // runs OnChangeData before the next step

@@ -42,7 +42,7 @@ class COrtolanDlg : public winsys::CDialogEx {
   // Erases the key material members and the Key text read last: after a calculation, at
   // Clear and when the dialog ends.
   void WipeKeyMaterial();
-  void SelectKeyLength(int keyLength);
+  void SelectKeyLength(calc::KeyLength keyLength);
 
   winsys::CButton* m_pRadio[5] = {};  // Single, Double, Triple, EBC, CBC
   winsys::CButton* m_pRadioEncrypt = nullptr;
@@ -60,9 +60,9 @@ class COrtolanDlg : public winsys::CDialogEx {
   winsys::COLORREF m_crNormal = winsys::RGB(0, 0, 0);
   winsys::COLORREF m_crBackground = winsys::RGB(255, 255, 255);
   winsys::CRect m_rcClient;
-  int m_nAction = calc::kDefaultAction;
-  int m_nKeyLength = calc::kDefaultKeyLength;
-  int m_nMethod = calc::kDefaultMethod;
+  int m_nAction = calc::NumberOf(calc::kDefaultAction);
+  int m_nKeyLength = calc::NumberOf(calc::kDefaultKeyLength);
+  int m_nMethod = calc::NumberOf(calc::kDefaultMethod);
   char m_szKeyHex[calc::kKeyHexText];
   char m_szKeyBits[des::kTripleKeyBitsText];
   char m_szPreparedKey[des::kTriplePreparedText];
