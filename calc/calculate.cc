@@ -59,32 +59,10 @@ bool PrepareKey(std::string_view key, KeyLength keyLength, KeyMaterial material,
   return des::PrepareTripleKey(material.keyBits.data(), material.preparedKey);
 }
 
-// Calculate, its blocks through `given`, or through the key it prepares when none is given.
-CalcOutcome Run(const cipher::BlockCipher* given, std::string_view data, std::string_view key,
-                Action action, KeyLength keyLength, Method method, KeyMaterial material,
-                std::string_view iv) {
-  if (!IsWholeGroups(data)) {
-    CalcOutcome refused;
-    refused.messages.push_back(MessageOf(Fault::kBadData));
-    return refused;
-  }
-  CalcOutcome outcome = PrepareCalculationKey(key, keyLength, method, material, iv);
-  auto stop = [&outcome](CalcMessage message) {
-    outcome.messages.push_back(std::move(message));
-    outcome.bCompleted = false;
-    outcome.strResult.clear();
-    return std::move(outcome);
-  };
-  if (!outcome.bCompleted) return outcome;
-  if (action != kEncrypt && action != kDecrypt) return stop(MessageOf(Fault::kBadAction));
-  std::optional<cipher::Tdea> prepared;
-  if (given == nullptr) {
-    prepared = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
-    if (!prepared) return stop(MessageOf(Fault::kEngineRefused));
-  }
-  if (!CipherBlocks(given ? *given : *prepared, data, action, method, iv, outcome.strResult))
-    return stop(MessageOf(Fault::kEngineRefused));
-  return outcome;
+CalcOutcome RefusedData() {
+  CalcOutcome refused;
+  refused.messages.push_back(MessageOf(Fault::kBadData));
+  return refused;
 }
 
 }  // namespace
@@ -122,16 +100,54 @@ CalcOutcome PrepareCalculationKey(std::string_view key, KeyLength keyLength, Met
   return outcome;
 }
 
+CalculationBatch::CalculationBatch(std::string_view key, Action action, KeyLength keyLength,
+                                   Method method, KeyMaterial material, std::string_view iv,
+                                   const cipher::BlockCipher* through)
+    : through_(through), action_(action), method_(method), iv_(method == kCbc ? iv : "") {
+  CalcOutcome prepared = PrepareCalculationKey(key, keyLength, method, material, iv);
+  messages_ = std::move(prepared.messages);
+  if (!prepared.bCompleted) return;
+  // An unknown action stops each calculation after the key's notices, with no key to make.
+  if (through_ == nullptr && (action == kEncrypt || action == kDecrypt)) {
+    key_ = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
+    if (!key_) {
+      messages_.push_back(MessageOf(Fault::kEngineRefused));
+      return;
+    }
+  }
+  ready_ = true;
+}
+
+CalcOutcome CalculationBatch::Run(std::string_view data) const {
+  if (!IsWholeGroups(data)) return RefusedData();
+  CalcOutcome outcome;
+  outcome.messages = messages_;
+  if (!ready_) return outcome;
+  if (action_ != kEncrypt && action_ != kDecrypt) {
+    outcome.messages.push_back(MessageOf(Fault::kBadAction));
+    return outcome;
+  }
+  if (!CipherBlocks(through_ ? *through_ : *key_, data, action_, method_, iv_, outcome.strResult)) {
+    outcome.messages.push_back(MessageOf(Fault::kEngineRefused));
+    return outcome;
+  }
+  outcome.bCompleted = true;
+  return outcome;
+}
+
 CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
                              std::string_view key, Action action, KeyLength keyLength,
                              Method method, KeyMaterial material, std::string_view iv) {
-  return Run(&cipher, data, key, action, keyLength, method, material, iv);
+  if (!IsWholeGroups(data)) return RefusedData();
+  return CalculationBatch(key, action, keyLength, method, material, iv, &cipher).Run(data);
 }
 
 CalcOutcome Calculate(std::string_view data, std::string_view key, Action action,
                       KeyLength keyLength, Method method, KeyMaterial material,
                       std::string_view iv) {
-  return Run(nullptr, data, key, action, keyLength, method, material, iv);
+  // The Data text first: a command that fails it leaves the key material as it was.
+  if (!IsWholeGroups(data)) return RefusedData();
+  return CalculationBatch(key, action, keyLength, method, material, iv).Run(data);
 }
 
 }  // namespace calc

@@ -6,6 +6,7 @@
 // yields the joined result with the messages to show on the way. It never throws and shows nothing.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "calc/key_material.h"
 #include "calc/selections.h"
 #include "cipher/block_cipher.h"
+#include "cipher/tdea.h"
 #include "des/secret.h"
 
 namespace calc {
@@ -105,5 +107,28 @@ bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, Acti
 CalcOutcome CalculateThrough(const cipher::BlockCipher& cipher, std::string_view data,
                              std::string_view key, Action action, KeyLength keyLength,
                              Method method, KeyMaterial material, std::string_view iv = {});
+
+// Calculate of many Data texts under one Key text and one set of selections (the command
+// line's filter): the key checked and prepared once, into `material` and a key object, when
+// the batch is made; each Data text then gives what Calculate gives for it, its messages
+// (the key's among them) and its result alike. With `through`, the blocks go through that
+// cipher, as CalculateThrough's do.
+class CalculationBatch {
+ public:
+  CalculationBatch(std::string_view key, Action action, KeyLength keyLength, Method method,
+                   KeyMaterial material, std::string_view iv = {},
+                   const cipher::BlockCipher* through = nullptr);
+
+  CalcOutcome Run(std::string_view data) const;
+
+ private:
+  std::vector<CalcMessage> messages_;  // the key's: a notice, or the fault that stops each
+  bool ready_ = false;                 // the key passed its checks
+  std::optional<cipher::Tdea> key_;
+  const cipher::BlockCipher* through_;
+  Action action_;
+  Method method_;
+  std::string iv_;
+};
 
 }  // namespace calc

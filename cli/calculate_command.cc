@@ -18,13 +18,10 @@ namespace {
 
 class Calculator {
  public:
-  Calculator(const Arguments& arguments, des::Secret key, std::string iv)
-      : action_(ActionOf(arguments)),
-        keyLength_(KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength)),
-        method_(MethodOf(arguments)),
-        key_(std::move(key)),
-        iv_(std::move(iv)) {}
-  ~Calculator() { des::WipeText(key_); }
+  // The key prepared once for every calculation of the run; its text is not kept.
+  Calculator(const Arguments& arguments, std::string_view key, std::string_view iv)
+      : batch_(key, ActionOf(arguments), KeyLengthOf(arguments).value_or(calc::kDefaultKeyLength),
+               MethodOf(arguments), material_.View(), iv) {}
   Calculator(const Calculator&) = delete;
   Calculator& operator=(const Calculator&) = delete;
 
@@ -32,20 +29,15 @@ class Calculator {
   // in place.
   bool RunOne(std::string& data, const Place& where) {
     CleanHexInPlace(data);
-    const calc::CalcOutcome outcome =
-        calc::Calculate(data, key_, action_, keyLength_, method_, material_.View(), iv_);
+    const calc::CalcOutcome outcome = batch_.Run(data);
     if (!outcome.messages.empty()) reporter_.Report(outcome, where.Name());
     Output::Standard().Line(outcome.strResult);
     return outcome.bCompleted;
   }
 
  private:
-  calc::Action action_;
-  calc::KeyLength keyLength_;
-  calc::Method method_;
-  des::Secret key_;
-  std::string iv_;
-  calc::KeyBuffers material_;
+  calc::KeyBuffers material_;  // before the batch, which writes it
+  calc::CalculationBatch batch_;
   Reporter reporter_;
 };
 
@@ -53,7 +45,8 @@ int Run(const Arguments& arguments) {
   std::optional<des::Secret> key = ResolveKey(arguments);
   const std::optional<std::string> iv = ResolveIv(arguments, true);
   if (!key || !iv) return kUsage;
-  Calculator calculator(arguments, std::move(*key), *iv);
+  Calculator calculator(arguments, *key, *iv);
+  des::WipeText(*key);  // the batch holds the key as prepared
   return ForEachData(arguments.operands, [&calculator](std::string& data, const Place& where) {
     return calculator.RunOne(data, where);
   });

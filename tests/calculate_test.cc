@@ -263,4 +263,35 @@ TEST(Calculate, SamePressTwiceGivesTheSame) {
   EXPECT_EQ(first.strResult, second.strResult);
 }
 
+// A batch prepares its key once and gives, text after text, what Calculate gives each: the
+// key's notices every time, nothing carried from one text to the next.
+TEST(Calculate, ABatchGivesWhatCalculateGivesEachText) {
+  const std::string data[] = {kThreeBlocks, "", kBlock, "12", kThreeBlocks, kBlock + kBlock};
+  struct Case {
+    const char* name;
+    std::string key;
+    calc::Action action;
+    calc::KeyLength keyLength;
+    calc::Method method;
+  } const cases[] = {
+      {"triple CBC", kK1 + kK2 + kK3, calc::kEncrypt, calc::kTriple, calc::kCbc},
+      {"a cut key, decrypting", kK1 + kK2 + kK3, calc::kDecrypt, calc::kDouble, calc::kCbc},
+      {"single ECB", kK1, calc::kEncrypt, calc::kSingle, calc::kEcb},
+      {"an unfit key", "0123", calc::kEncrypt, calc::kSingle, calc::kEcb},
+      {"an unknown action", kK1, calc::Action{7}, calc::kSingle, calc::kEcb},
+  };
+  for (const Case& c : cases) {
+    Material batchMaterial;
+    const calc::CalculationBatch batch(c.key, c.action, c.keyLength, c.method,
+                                       batchMaterial.View());
+    for (const std::string& text : data) {
+      const CalcOutcome once = Calc(text, c.key, c.action, c.keyLength, c.method);
+      const CalcOutcome ofBatch = batch.Run(text);
+      EXPECT_EQ(ofBatch.messages, once.messages) << c.name << " " << text;
+      EXPECT_EQ(ofBatch.bCompleted, once.bCompleted) << c.name << " " << text;
+      EXPECT_EQ(ofBatch.strResult, once.strResult.view()) << c.name << " " << text;
+    }
+  }
+}
+
 }  // namespace
