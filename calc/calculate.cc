@@ -108,12 +108,10 @@ CalculationBatch::CalculationBatch(std::string_view key, Action action, KeyLengt
   messages_ = std::move(prepared.messages);
   if (!prepared.bCompleted) return;
   // An unknown action stops each calculation after the key's notices, with no key to make.
-  if (through_ == nullptr && (action == kEncrypt || action == kDecrypt)) {
-    key_ = cipher::Tdea::FromPrepared(material.preparedKey.data(), KeyCountOf(keyLength));
-    if (!key_) {
-      messages_.push_back(MessageOf(Fault::kEngineRefused));
-      return;
-    }
+  if (through_ == nullptr && (action == kEncrypt || action == kDecrypt) &&
+      !cipher::Tdea::MakeIn(key_, material.preparedKey.data(), KeyCountOf(keyLength))) {
+    messages_.push_back(MessageOf(Fault::kEngineRefused));
+    return;
   }
   ready_ = true;
 }

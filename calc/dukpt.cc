@@ -50,14 +50,14 @@ std::optional<std::uint64_t> UnderHalf(std::uint64_t key, std::uint64_t block) {
   const std::optional<cipher::Tdea> des = cipher::Tdea::FromKey(bytes);
   des::WipeObject(bytes);
   if (!des) return std::nullopt;
-  return cipher::EncryptWord(*des, block);
+  return des->EncryptWord(block);
 }
 
 // `block` under a double-length key.
 std::optional<std::uint64_t> Under(const DoubleKey& key, std::uint64_t block) {
   const std::optional<cipher::Tdea> tdea = cipher::Tdea::FromKey(key.Bytes());
   if (!tdea) return std::nullopt;
-  return cipher::EncryptWord(*tdea, block);
+  return tdea->EncryptWord(block);
 }
 
 // The non-reversible key generation process: the next key from `key` and the KSN register

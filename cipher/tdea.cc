@@ -1,16 +1,23 @@
 #include "cipher/tdea.h"
 
+#include <cstring>
+
 #include "cipher/bytes.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/wipe.h"
 
 namespace cipher {
-namespace {
 
-int Digit(char c) { return des::kDigitOfByte[static_cast<unsigned char>(c)]; }
+Tdea::Tdea(Token, int keyCount) : keyCount_(keyCount) { des::LockPages(rounds_, sizeof rounds_); }
 
-}  // namespace
+Tdea::Tdea(Tdea&& other) noexcept : keyCount_(other.keyCount_) {
+  des::LockPages(rounds_, sizeof rounds_);
+  std::memcpy(rounds_, other.rounds_, UsedBytes());
+  des::Wipe(other.rounds_, other.UsedBytes());
+}
+
+Tdea::~Tdea() { des::Wipe(rounds_, UsedBytes()); }
 
 std::optional<Tdea> Tdea::FromKey(std::span<const std::uint8_t> key) {
   if (key.size() != 8 && key.size() != 16 && key.size() != 24) return std::nullopt;
@@ -30,44 +37,42 @@ std::optional<Tdea> Tdea::FromKey(std::span<const std::uint8_t> key) {
              : des::PrepareTripleKey(bits.c_str(), std::span<char, des::kTriplePreparedText>(
                                                        prepared.data(), des::kTriplePreparedText));
   if (!made) return std::nullopt;
-  return Tdea(std::move(prepared), single ? 1 : 3);
+  return FromPrepared(prepared, single ? 1 : 3);
+}
+
+bool Tdea::MakeIn(std::optional<Tdea>& slot, std::string_view prepared, int keyCount) {
+  slot.reset();
+  const std::size_t size = keyCount < 2 ? des::kPreparedKeyBits : 3 * des::kPreparedKeyBits;
+  if (prepared.size() < size) return false;
+  slot.emplace(Token(), keyCount < 2 ? 1 : 3);
+  if (des::PrepareRoundKeys(prepared.data(), slot->keyCount_, slot->rounds_)) return true;
+  slot.reset();
+  return false;
 }
 
 std::optional<Tdea> Tdea::FromPrepared(std::string_view prepared, int keyCount) {
-  const std::size_t size = keyCount < 2 ? des::kPreparedKeyBits : 3 * des::kPreparedKeyBits;
-  if (prepared.size() < size) return std::nullopt;
-  des::Secret kept(prepared.substr(0, size));
-  if (!des::IsBitString(kept.c_str(), size)) return std::nullopt;
-  return Tdea(std::move(kept), keyCount < 2 ? 1 : 3);
+  std::optional<Tdea> tdea;
+  MakeIn(tdea, prepared, keyCount);
+  return tdea;
+}
+
+std::uint64_t Tdea::EncryptWord(std::uint64_t block) const {
+  return des::EncryptWordWith(rounds_, block, keyCount_);
+}
+
+std::uint64_t Tdea::DecryptWord(std::uint64_t block) const {
+  return des::DecryptWordWith(rounds_, block, keyCount_);
 }
 
 bool Tdea::Run(std::span<std::uint8_t> blocks, bool encrypt) const {
-  char text[des::kBlockText];
-  bool done = true;
-  for (std::size_t at = 0; done && at + kBlockSize <= blocks.size(); at += kBlockSize) {
-    std::uint8_t* block = blocks.data() + at;
-    for (std::size_t i = 0; i < kBlockSize; ++i) {
-      text[2 * i] = des::kHexDigits[block[i] >> 4];
-      text[2 * i + 1] = des::kHexDigits[block[i] & 15];
-    }
-    text[des::kBlockDigits] = '\0';
-    done = encrypt ? des::EncryptBlock(prepared_.c_str(), text, keyCount_, text)
-                   : des::DecryptBlock(prepared_.c_str(), text, keyCount_, text);
-    for (std::size_t i = 0; done && i < kBlockSize; ++i)
-      block[i] = static_cast<std::uint8_t>(Digit(text[2 * i]) << 4 | Digit(text[2 * i + 1]));
+  // Each block as a word straight through the engine: the key was checked when its round
+  // keys were made, and every word is a block, so nothing is refused here.
+  for (std::size_t at = 0; at + kBlockSize <= blocks.size(); at += kBlockSize) {
+    const std::span<std::uint8_t, kBlockSize> block(blocks.data() + at, kBlockSize);
+    const std::uint64_t word = WordOf(block);
+    PutWord(encrypt ? EncryptWord(word) : DecryptWord(word), block);
   }
-  des::WipeObject(text);
-  return done;
-}
-
-std::optional<std::uint64_t> EncryptWord(const Tdea& key, std::uint64_t block) {
-  std::uint8_t bytes[Tdea::kBlockSize];
-  PutWord(block, bytes);
-  const bool done = key.Encrypt(bytes);
-  const std::uint64_t result = WordOf(bytes);
-  des::WipeObject(bytes);
-  if (!done) return std::nullopt;
-  return result;
+  return true;
 }
 
 bool Tdea::Encrypt(std::span<std::uint8_t> blocks) const { return Run(blocks, true); }

@@ -53,7 +53,8 @@ inline __m256i Get(const Control& c, std::size_t k) {
 inline constexpr std::size_t kScale = 4;
 inline constexpr Control kWeights = [] {
   Control c{};
-  for (std::size_t n = 0; n < 64; ++n) c.byte[n] = static_cast<std::uint8_t>(kScale * kSlotWeights[n]);
+  for (std::size_t n = 0; n < 64; ++n)
+    c.byte[n] = static_cast<std::uint8_t>(kScale * kSlotWeights[n]);
   return c;
 }();
 static_assert(kScale * 63 <= 255, "a sum fits a byte");
@@ -169,8 +170,8 @@ inline Half HalfFromDigits(__m256i values) {
   Half half;
   for (std::size_t k = 0; k < 2; ++k) {
     const __m256i bit = Get(f.bit, k);
-    const __m256i set = _mm256_cmpeq_epi8(
-        _mm256_and_si256(_mm256_shuffle_epi8(values, Get(f.digit, k)), bit), bit);
+    const __m256i set =
+        _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(values, Get(f.digit, k)), bit), bit);
     half.c[k] = _mm256_and_si256(set, Get(kWeights, k));
   }
   return half;
@@ -181,8 +182,7 @@ inline void RoundKeys(const char* preparedKey, Half (&keys)[16]) {
   const __m256i one = _mm256_set1_epi8(1);
   Bits<64> bits;
   for (std::size_t k = 0; k < 2; ++k) {
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(preparedKey + 24 * k));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(preparedKey + 24 * k));
     bits.c[k] = _mm256_cmpeq_epi8(_mm256_and_si256(v, one), one);
   }
   [&]<std::size_t... R>(std::index_sequence<R...>) {
@@ -214,11 +214,10 @@ inline Half Cipher(const Half& right, const Half& key) {
   };
   Half f;
   for (std::size_t k = 0; k < 2; ++k)
-    f.c[k] = _mm256_or_si256(
-        _mm256_or_si256(_mm256_or_si256(part(0, k), part(1, k)),
-                        _mm256_or_si256(part(2, k), part(3, k))),
-        _mm256_or_si256(_mm256_or_si256(part(4, k), part(5, k)),
-                        _mm256_or_si256(part(6, k), part(7, k))));
+    f.c[k] = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(part(0, k), part(1, k)),
+                                             _mm256_or_si256(part(2, k), part(3, k))),
+                             _mm256_or_si256(_mm256_or_si256(part(4, k), part(5, k)),
+                                             _mm256_or_si256(part(6, k), part(7, k))));
   return f;
 }
 
@@ -230,24 +229,36 @@ inline Half Round(const Half& left, const Half& right, const Half& key) {
   return mixed;
 }
 
-// The pre-output block R16 L16 after FP, as hex: the bits packed (digit i's value in bits 4i
-// to 4i+3), the digits unpacked to bytes and their characters looked up.
-inline void StoreResult(const Half& left, const Half& right, std::span<char, kBlockText> result) {
+// The pre-output block R16 L16 after FP, packed: the output's digit i as a value in bits 4i
+// to 4i+3.
+inline std::uint64_t PackedResult(const Half& left, const Half& right) {
   const Bits<128> preOutput = {{left.c[0], left.c[1], right.c[0], right.c[1]}};
   const Bits<64> output = Permute<kToOutput>(preOutput);
   const __m256i zero = _mm256_setzero_si256();
-  const std::uint64_t packed =
-      ~(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[0], zero))) |
-        std::uint64_t{static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[1], zero)))}
-            << 32);
+  return ~(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[0], zero))) |
+           std::uint64_t{static_cast<std::uint32_t>(
+               _mm256_movemask_epi8(_mm256_cmpeq_epi8(output.c[1], zero)))}
+               << 32);
+}
+
+// The digit values of a packed block, in bytes 0-15: its digits unpacked to bytes.
+inline __m128i DigitBytes(std::uint64_t packed) {
   const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(packed));
   const __m128i nibble = _mm_set1_epi8(15);
-  const __m128i digits = _mm_unpacklo_epi8(_mm_and_si128(bytes, nibble),
-                                           _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+  return _mm_unpacklo_epi8(_mm_and_si128(bytes, nibble),
+                           _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+}
+
+// The same in both lanes, as DigitValues gives them.
+inline __m256i DigitsOfPacked(std::uint64_t packed) {
+  return _mm256_broadcastsi128_si256(DigitBytes(packed));
+}
+
+// The pre-output block R16 L16 after FP, as hex: each digit's character looked up.
+inline void StoreResult(const Half& left, const Half& right, std::span<char, kBlockText> result) {
   const __m128i hex = _mm_shuffle_epi8(
       _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'),
-      digits);
+      DigitBytes(PackedResult(left, right)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(result.data()), hex);
   result[kBlockDigits] = '\0';
 }

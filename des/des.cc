@@ -144,6 +144,18 @@ bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
   return detail::ChosenEngine().DecryptBlock(preparedKey, block, keyCount, result);
 }
 
+bool PrepareRoundKeys(const char* preparedKey, int keyCount, unsigned char* rounds) {
+  return detail::ChosenEngine().PrepareRoundKeys(preparedKey, keyCount, rounds);
+}
+
+std::uint64_t EncryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount) {
+  return detail::ChosenEngine().EncryptWordWith(rounds, block, keyCount);
+}
+
+std::uint64_t DecryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount) {
+  return detail::ChosenEngine().DecryptWordWith(rounds, block, keyCount);
+}
+
 std::string_view EnginePath() { return detail::ChosenEngine().name; }
 
 bool TraceEncryptBlock(const char* preparedKey, const char* block, int keyCount,

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -54,6 +55,20 @@ bool EncryptBlock(const char* preparedKey, const char* block, int keyCount,
 // The inverse of EncryptBlock: DES decryption with the first key, or D(K1, E(K2, D(K3, .))).
 bool DecryptBlock(const char* preparedKey, const char* block, int keyCount,
                   std::span<char, kBlockText> result);
+
+// The round keys of a prepared key, made once for many blocks (a key object's): in the form
+// of the path that the operations run on, in `rounds` (kRoundKeysBytes, 64-byte aligned).
+// False for a prepared key outside the limits above; the operations after it are then not
+// to be called with `rounds`.
+inline constexpr std::size_t kRoundKeysBytes = 3 * 16 * 64;
+bool PrepareRoundKeys(const char* preparedKey, int keyCount, unsigned char* rounds);
+
+// EncryptBlock and DecryptBlock under round keys that PrepareRoundKeys made with the same
+// key count, on a block held as a 64-bit word (its first digit in the highest four bits):
+// the same results, without making the key schedules again, no text in or out, and nothing
+// to refuse.
+std::uint64_t EncryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount);
+std::uint64_t DecryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount);
 
 // The name of the path that the operations above run on, the fastest that this processor
 // runs: "portable", "ssse3", "avx2" or "vbmi".

@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -210,28 +211,18 @@ struct Stage {
   Direction direction;
 };
 
+// The passes of one operation on the block text `block` under slot schedules already made
+// (one, or three side by side); false (and an empty result) for a block that is not one.
 template <std::size_t N, class Report = Silent>
-bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
-               std::span<char, kBlockText> result, const Report& report = {}) {
-  const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
-  if (!IsBlockText(block) || !IsBitString(preparedKey, keyBits)) {
+bool RunPasses(const char (*slotSchedules)[kSlotScheduleBytes], const char* block,
+               const std::array<Stage, N>& stages, std::span<char, kBlockText> result,
+               const Report& report = {}) {
+  if (!IsBlockText(block)) {
     result[0] = '\0';
     return false;
   }
   alignas(64) char working[kBlockBitsText];
   BlockToBits(block, working);
-
-  alignas(64) char slotSchedules[3][kSlotScheduleBytes];
-  const std::size_t keys = N == 1 ? 1 : 3;
-  for (std::size_t k = 0; k < keys; ++k) {
-    const std::span<const char, 56> key(preparedKey + k * kPreparedKeyBits, 56);
-    MakeSlotSchedule(key, slotSchedules[k]);
-    if constexpr (Report::kReports) {
-      std::array<char, kScheduleBits> schedule;  // the standard's form, for the report
-      MakeKeyScheduleReporting(schedule, key, report, TracePlace{k, 0});
-      WipeObject(schedule);
-    }
-  }
   for (std::size_t pass = 0; pass < N; ++pass) {
     const TracePlace place{stages[pass].key, pass, stages[pass].direction};
     if constexpr (Report::kReports) {
@@ -247,11 +238,32 @@ bool RunStages(const char* preparedKey, const char* block, const std::array<Stag
         stages[pass].direction, report, place);
   }
   BitsToBlock(working, result);
-  // The key schedules used, the state of the rounds and the block in bits are not left
-  // behind.
-  Wipe(slotSchedules, keys * kSlotScheduleBytes);
-  WipeObject(working);
+  WipeObject(working);  // the state of the rounds and the block in bits are not left behind
   return true;
+}
+
+template <std::size_t N, class Report = Silent>
+bool RunStages(const char* preparedKey, const char* block, const std::array<Stage, N>& stages,
+               std::span<char, kBlockText> result, const Report& report = {}) {
+  const std::size_t keyBits = N == 1 ? kPreparedKeyBits : 3 * kPreparedKeyBits;
+  if (!IsBlockText(block) || !IsBitString(preparedKey, keyBits)) {
+    result[0] = '\0';
+    return false;
+  }
+  alignas(64) char slotSchedules[3][kSlotScheduleBytes];
+  const std::size_t keys = N == 1 ? 1 : 3;
+  for (std::size_t k = 0; k < keys; ++k) {
+    const std::span<const char, 56> key(preparedKey + k * kPreparedKeyBits, 56);
+    MakeSlotSchedule(key, slotSchedules[k]);
+    if constexpr (Report::kReports) {
+      std::array<char, kScheduleBits> schedule;  // the standard's form, for the report
+      MakeKeyScheduleReporting(schedule, key, report, TracePlace{k, 0});
+      WipeObject(schedule);
+    }
+  }
+  const bool done = RunPasses(slotSchedules, block, stages, result, report);
+  Wipe(slotSchedules, keys * kSlotScheduleBytes);  // the key schedules used are not left behind
+  return done;
 }
 
 constexpr std::array<Stage, 1> kEncryptOne = {{{0, Direction::kForward}}};
@@ -310,6 +322,56 @@ bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
                       : RunStages(preparedKey, block, kDecryptThree, result, ToSink{&sink});
 }
 
+// Round keys made once for many blocks: the registers' form where the path has a whole
+// block operation, else the slot schedules.
+bool PrepareRoundKeys(const char* preparedKey, int keyCount, unsigned char* rounds) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || \
+    BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
+  return keyCount < 2 ? RegisterRounds<1>(preparedKey, rounds)
+                      : RegisterRounds<3>(preparedKey, rounds);
+#else
+  static_assert(3 * kSlotScheduleBytes <= kRoundKeysBytes);
+  const std::size_t keys = keyCount < 2 ? 1 : 3;
+  if (!IsBitString(preparedKey, keys * kPreparedKeyBits)) return false;
+  for (std::size_t k = 0; k < keys; ++k)
+    MakeSlotSchedule(std::span<const char, 56>(preparedKey + k * kPreparedKeyBits, 56),
+                     reinterpret_cast<char*>(rounds) + k * kSlotScheduleBytes);
+  return true;
+#endif
+}
+
+// A block as a 64-bit word under round keys made once: in the registers where the path has
+// a whole block operation, else through its text.
+template <std::size_t N>
+std::uint64_t OperateOnWord(const unsigned char* rounds, std::uint64_t block,
+                            const std::array<Stage, N>& stages) {
+#if BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_VBMI || \
+    BLOCKWRIGHT_DES_KIND == BLOCKWRIGHT_DES_KIND_AVX2
+  return RoundsOnWord<N>(rounds, block, stages);
+#else
+  char text[kBlockText];
+  for (std::size_t i = 0; i < kBlockDigits; ++i) text[i] = kHexDigits[block >> (60 - 4 * i) & 15];
+  text[kBlockDigits] = '\0';
+  RunPasses(reinterpret_cast<const char(*)[kSlotScheduleBytes]>(rounds), text, stages, text);
+  std::uint64_t result = 0;
+  for (std::size_t i = 0; i < kBlockDigits; ++i)
+    result =
+        result << 4 | static_cast<std::uint64_t>(kDigitOfByte[static_cast<unsigned char>(text[i])]);
+  WipeObject(text);
+  return result;
+#endif
+}
+
+std::uint64_t EncryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount) {
+  return keyCount < 2 ? OperateOnWord(rounds, block, kEncryptOne)
+                      : OperateOnWord(rounds, block, kEncryptThree);
+}
+
+std::uint64_t DecryptWordWith(const unsigned char* rounds, std::uint64_t block, int keyCount) {
+  return keyCount < 2 ? OperateOnWord(rounds, block, kDecryptOne)
+                      : OperateOnWord(rounds, block, kDecryptThree);
+}
+
 #if defined(BLOCKWRIGHT_DES_TARGET)
 constexpr const char* kNeeds = BLOCKWRIGHT_DES_TARGET;
 #else
@@ -323,7 +385,8 @@ const Engine kEngine = {
     BLOCKWRIGHT_DES_STRING(BLOCKWRIGHT_DES_NS),
     kNeeds,
     {MakeKeySchedule, InitialPermutation, CipherRounds, FinalPermutation, EncryptBlock,
-     DecryptBlock, TraceEncryptBlock, TraceDecryptBlock, PermutedChoice1},
+     DecryptBlock, TraceEncryptBlock, TraceDecryptBlock, PermutedChoice1, PrepareRoundKeys,
+     EncryptWordWith, DecryptWordWith},
 };
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS

@@ -4,6 +4,7 @@
 // trace.h go to the chosen path; the tests call each path directly. Internal to the engine.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "des/des.h"
@@ -27,6 +28,9 @@ struct Engine {
     bool (*traceDecryptBlock)(const char*, const char*, int, std::span<char, kBlockText>,
                               TraceSink&);
     void (*permutedChoice1)(const char*, char*);
+    bool (*prepareRoundKeys)(const char*, int, unsigned char*);
+    std::uint64_t (*encryptWordWith)(const unsigned char*, std::uint64_t, int);
+    std::uint64_t (*decryptWordWith)(const unsigned char*, std::uint64_t, int);
   };
 
   const char* name;
@@ -67,6 +71,17 @@ struct Engine {
   bool TraceDecryptBlock(const char* preparedKey, const char* block, int keyCount,
                          std::span<char, kBlockText> result, TraceSink& sink) const {
     return operations.traceDecryptBlock(preparedKey, block, keyCount, result, sink);
+  }
+  bool PrepareRoundKeys(const char* preparedKey, int keyCount, unsigned char* rounds) const {
+    return operations.prepareRoundKeys(preparedKey, keyCount, rounds);
+  }
+  std::uint64_t EncryptWordWith(const unsigned char* rounds, std::uint64_t block,
+                                int keyCount) const {
+    return operations.encryptWordWith(rounds, block, keyCount);
+  }
+  std::uint64_t DecryptWordWith(const unsigned char* rounds, std::uint64_t block,
+                                int keyCount) const {
+    return operations.decryptWordWith(rounds, block, keyCount);
   }
   // PC-1 of 64 characters '0' and '1' (already checked) into 56, with no terminator.
   void PermutedChoice1(const char* keyBits, char* prepared) const {

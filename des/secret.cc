@@ -15,16 +15,26 @@ namespace {
 
 // The pages locked so far, a few remembered: the heap hands the same blocks out again and
 // again, so that most secrets land on a page already locked and cost no system call.
-constexpr std::size_t kRemembered = 64;
-std::atomic<std::uintptr_t> locked[kRemembered];
+// Four ways to a set, so that two pages that are both in use (a stack page and a heap page
+// whose numbers fall in one set) do not push each other out and have each lock asked for
+// again on every use; the oldest of a set gives way.
+constexpr std::size_t kSets = 64, kWays = 4;
+std::atomic<std::uintptr_t> locked[kSets][kWays];
+std::atomic<unsigned> nextWay[kSets];
 
 constexpr std::uintptr_t kPage = 4096;
 
+std::size_t SetOf(std::uintptr_t page) { return (page / kPage) % kSets; }
+
 bool Remembered(std::uintptr_t page) {
-  return locked[(page / kPage) % kRemembered].load(std::memory_order_relaxed) == page;
+  for (const auto& way : locked[SetOf(page)])
+    if (way.load(std::memory_order_relaxed) == page) return true;
+  return false;
 }
 void Remember(std::uintptr_t page) {
-  locked[(page / kPage) % kRemembered].store(page, std::memory_order_relaxed);
+  const std::size_t set = SetOf(page);
+  const unsigned way = nextWay[set].fetch_add(1, std::memory_order_relaxed) % kWays;
+  locked[set][way].store(page, std::memory_order_relaxed);
 }
 
 void LockRange(const void* data, std::size_t size) {

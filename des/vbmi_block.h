@@ -208,17 +208,25 @@ inline Half Round(Half left, Half right, Half key) {
   return _mm512_mask_sub_epi8(left, f, _mm512_set1_epi8(-1), left);  // ~left where f is 1
 }
 
-// The pre-output block R16 L16 after FP, as hex: the bits packed, each digit's four shifted
-// down, and its character looked up.
-inline void StoreResult(Half left, Half right, std::span<char, kBlockText> result) {
-  const __mmask64 packed =
-      _mm512_movepi8_mask(_mm512_permutex2var_epi8(left, Get(kToOutput), right));
-  const __m512i digits = _mm512_and_si512(
+// The pre-output block R16 L16 after FP, packed: the output's digit i (its bits 4i+1 to
+// 4i+4, the most significant first) as a value in bits 4i to 4i+3.
+inline std::uint64_t PackedResult(Half left, Half right) {
+  return _mm512_movepi8_mask(_mm512_permutex2var_epi8(left, Get(kToOutput), right));
+}
+
+// The digit values of a packed block, in bytes 0-15.
+inline __m512i DigitsOfPacked(std::uint64_t packed) {
+  return _mm512_and_si512(
       _mm512_maskz_multishift_epi64_epi8(FirstBytes(kBlockDigits), Get(kDigitShifts),
                                          _mm512_set1_epi64(static_cast<long long>(packed))),
       _mm512_set1_epi8(15));
-  _mm512_mask_storeu_epi8(result.data(), FirstBytes(kBlockDigits),
-                          _mm512_shuffle_epi8(Get(kHexTable), digits));
+}
+
+// The pre-output block R16 L16 after FP, as hex: each digit's character looked up.
+inline void StoreResult(Half left, Half right, std::span<char, kBlockText> result) {
+  _mm512_mask_storeu_epi8(
+      result.data(), FirstBytes(kBlockDigits),
+      _mm512_shuffle_epi8(Get(kHexTable), DigitsOfPacked(PackedResult(left, right))));
   result[kBlockDigits] = '\0';
 }
 

@@ -10,6 +10,8 @@
 //   HalfFromDigits<H>(digits)   half H (0: L0, 1: R0) after IP
 //   Round(left, right, key)     L xor f(R, K)
 //   StoreResult(left, right, result)   the pre-output block R16 L16 after FP, as hex
+//   PackedResult(left, right)   the same packed, digit i's value in bits 4i to 4i+3
+//   DigitsOfPacked(packed)      the digit values of a packed block, as DigitValues gives them
 //
 // IP undoes FP, so a triple run goes from one pass to the next without either. Internal to
 // the engine.
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -37,30 +40,75 @@ inline void Rounds(Half& left, Half& right, const Half (&keys)[16], bool reverse
   std::swap(left, right);  // no exchange after round 16
 }
 
-// N passes (one, or three of a triple run); false (and an empty result) for a block or key
-// that is not one.
+// The round keys of one key or three, made once for many blocks, in `rounds` (64-byte
+// aligned, room for three keys' sixteen); false for a prepared key that is not one.
+template <std::size_t Keys>
+inline bool RegisterRounds(const char* preparedKey, unsigned char* rounds) {
+  static_assert(3 * 16 * sizeof(Half) <= kRoundKeysBytes);
+  if (!AreBits(preparedKey, Keys * kPreparedKeyBits)) return false;
+  auto* keys = reinterpret_cast<Half(*)[16]>(rounds);
+  for (std::size_t k = 0; k < Keys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
+  return true;
+}
+
+// N passes (one, or three of a triple run) under round keys that RegisterRounds made; false
+// (and an empty result) for a block that is not one.
 template <std::size_t N, class Stages>
-inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
-                           std::span<char, kBlockText> result) {
-  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
+inline bool RoundsOperation(const unsigned char* rounds, const char* block, const Stages& stages,
+                            std::span<char, kBlockText> result) {
   Digits values{};
-  if (!DigitValues(block, values) || !AreBits(preparedKey, kKeys * kPreparedKeyBits)) {
+  if (!DigitValues(block, values)) {
     result[0] = '\0';
     return false;
   }
-  Half keys[kKeys][16];
-  for (std::size_t k = 0; k < kKeys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
+  const auto* keys = reinterpret_cast<const Half(*)[16]>(rounds);
   Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
   for (std::size_t pass = 0; pass < N; ++pass)
     Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
   StoreResult(left, right, result);
+  return true;
+}
+
+// A block as a 64-bit word (its first digit in the highest four bits) and packed (digit i in
+// bits 4i to 4i+3), either way: the bytes reversed and each byte's two digits exchanged.
+constexpr std::uint64_t Repacked(std::uint64_t value) {
+  value = __builtin_bswap64(value);
+  return (value & 0x0F0F0F0F0F0F0F0Full) << 4 | (value >> 4 & 0x0F0F0F0F0F0F0F0Full);
+}
+static_assert(Repacked(0x0123456789ABCDEFull) == 0xFEDCBA9876543210ull);
+
+// RoundsOperation on a block held as a word: no text, in or out.
+template <std::size_t N, class Stages>
+inline std::uint64_t RoundsOnWord(const unsigned char* rounds, std::uint64_t block,
+                                  const Stages& stages) {
+  const Digits values = DigitsOfPacked(Repacked(block));
+  const auto* keys = reinterpret_cast<const Half(*)[16]>(rounds);
+  Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
+  for (std::size_t pass = 0; pass < N; ++pass)
+    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
+  return Repacked(PackedResult(left, right));
+}
+
+// N passes with round keys made for this block alone; false (and an empty result) for a
+// block or key that is not one.
+template <std::size_t N, class Stages>
+inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
+                           std::span<char, kBlockText> result) {
+  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
+  alignas(64) Half keys[kKeys][16];
+  if (!RegisterRounds<kKeys>(preparedKey, reinterpret_cast<unsigned char*>(keys))) {
+    result[0] = '\0';
+    return false;
+  }
+  const bool done =
+      RoundsOperation<N>(reinterpret_cast<const unsigned char*>(keys), block, stages, result);
   // The round keys, which do not fit in the registers, are not left on the stack: each
   // overwritten by a store of a zero register, a few dozen instructions (the registers
   // themselves are overwritten by the next work).
   for (auto& schedule : keys)
     for (Half& key : schedule) key = Half{};
   KeepStores(keys);
-  return true;
+  return done;
 }
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS

@@ -170,6 +170,30 @@ TEST_P(BlockCipher, PropertiesOfOneAndThreeKeys) {
   }
 }
 
+// Round keys made once give each block, as a word, what the operations that make them
+// afresh give, both ways, block after block under one key; a prepared key that is no bits
+// is refused.
+TEST_P(BlockCipher, RoundKeysMadeOnceGiveTheSameBlocks) {
+  std::mt19937_64 random(20261218);
+  alignas(64) unsigned char rounds[des::kRoundKeysBytes];
+  for (int trial = 0; trial < 50; ++trial) {
+    const int keyCount = 1 + trial % 3;
+    const PreparedKey key(testdata::RandomHex(random, keyCount == 1 ? 16 : 48));
+    ASSERT_TRUE(engine.PrepareRoundKeys(key.bits, keyCount, rounds));
+    for (int i = 0; i < 4; ++i) {
+      const std::string block = testdata::RandomHex(random, 16);
+      const std::uint64_t word = des::BlockValue(block);
+      char afresh[des::kBlockText];
+      ASSERT_TRUE(engine.EncryptBlock(key.bits, block.c_str(), keyCount, afresh));
+      EXPECT_EQ(des::BlockHex(engine.EncryptWordWith(rounds, word, keyCount)), afresh) << block;
+      ASSERT_TRUE(engine.DecryptBlock(key.bits, block.c_str(), keyCount, afresh));
+      EXPECT_EQ(des::BlockHex(engine.DecryptWordWith(rounds, word, keyCount)), afresh) << block;
+    }
+  }
+  EXPECT_FALSE(engine.PrepareRoundKeys(std::string(168, '2').c_str(), 3, rounds));
+  EXPECT_FALSE(engine.PrepareRoundKeys("0101", 1, rounds));
+}
+
 #ifdef _WIN32
 // Each path's blocks stay right while another thread suspends the thread that computes them
 // and reads its whole context, again and again, as a debugger or the system may: the vector

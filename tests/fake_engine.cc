@@ -1,5 +1,6 @@
 #include "fake_engine.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "des/bits.h"
@@ -8,13 +9,9 @@
 namespace fake {
 namespace {
 Fault g_fault = Fault::kNone;
-int g_blocks = 0;
 }  // namespace
 
-void Inject(Fault fault) {
-  g_fault = fault;
-  g_blocks = 0;
-}
+void Inject(Fault fault) { g_fault = fault; }
 
 }  // namespace fake
 
@@ -29,12 +26,6 @@ void HexToBits(const char* hex, std::span<char> bits) {
     for (int b = 0; b < 4; ++b) bits[n + b] = kDigitPatterns[value & 15][b];
   }
   bits[n] = '\0';
-}
-
-bool IsBitString(const char* text, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (text[i] != '0' && text[i] != '1') return false;
-  return true;
 }
 
 std::size_t HexPrefixLength(std::string_view text) {
@@ -55,18 +46,12 @@ bool PrepareTripleKey(const char*, std::span<char, kTriplePreparedText> prepared
   return fake::g_fault != Fault::kKeyRefused;
 }
 
-bool EncryptBlock(const char*, const char* block, int, std::span<char, kBlockText> result) {
-  if (fake::g_fault == Fault::kSecondBlockRefused && ++fake::g_blocks == 2) {
-    result[0] = '\0';
-    return false;
-  }
-  std::memcpy(result.data(), block, kBlockText);
-  return true;
+bool PrepareRoundKeys(const char*, int, unsigned char*) {
+  return fake::g_fault != Fault::kRoundKeysRefused;
 }
 
-bool DecryptBlock(const char* key, const char* block, int count,
-                  std::span<char, kBlockText> result) {
-  return EncryptBlock(key, block, count, result);
-}
+std::uint64_t EncryptWordWith(const unsigned char*, std::uint64_t block, int) { return block; }
+
+std::uint64_t DecryptWordWith(const unsigned char*, std::uint64_t block, int) { return block; }
 
 }  // namespace des
