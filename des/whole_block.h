@@ -40,6 +40,39 @@ inline void Rounds(Half& left, Half& right, const Half (&keys)[16], bool reverse
   std::swap(left, right);  // no exchange after round 16
 }
 
+// The N passes (one, or three of a triple run) on L and R under `keys`, each pass with the
+// key and direction of its stage.
+template <std::size_t N, class Keys, class Stages>
+inline void Passes(Half& left, Half& right, const Keys& keys, const Stages& stages) {
+  for (std::size_t pass = 0; pass < N; ++pass)
+    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
+}
+
+// N passes with round keys made for this block alone; false (and an empty result) for a
+// block or key that is not one.
+template <std::size_t N, class Stages>
+inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
+                           std::span<char, kBlockText> result) {
+  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
+  Digits values{};
+  if (!DigitValues(block, values) || !AreBits(preparedKey, kKeys * kPreparedKeyBits)) {
+    result[0] = '\0';
+    return false;
+  }
+  Half keys[kKeys][16];
+  for (std::size_t k = 0; k < kKeys; ++k) RoundKeys(preparedKey + k * kPreparedKeyBits, keys[k]);
+  Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
+  Passes<N>(left, right, keys, stages);
+  StoreResult(left, right, result);
+  // The round keys, which do not fit in the registers, are not left on the stack: each
+  // overwritten by a store of a zero register, a few dozen instructions (the registers
+  // themselves are overwritten by the next work).
+  for (auto& schedule : keys)
+    for (Half& key : schedule) key = Half{};
+  KeepStores(keys);
+  return true;
+}
+
 // The round keys of one key or three, made once for many blocks, in `rounds` (64-byte
 // aligned, room for three keys' sixteen); false for a prepared key that is not one.
 template <std::size_t Keys>
@@ -51,24 +84,6 @@ inline bool RegisterRounds(const char* preparedKey, unsigned char* rounds) {
   return true;
 }
 
-// N passes (one, or three of a triple run) under round keys that RegisterRounds made; false
-// (and an empty result) for a block that is not one.
-template <std::size_t N, class Stages>
-inline bool RoundsOperation(const unsigned char* rounds, const char* block, const Stages& stages,
-                            std::span<char, kBlockText> result) {
-  Digits values{};
-  if (!DigitValues(block, values)) {
-    result[0] = '\0';
-    return false;
-  }
-  const auto* keys = reinterpret_cast<const Half(*)[16]>(rounds);
-  Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
-  for (std::size_t pass = 0; pass < N; ++pass)
-    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
-  StoreResult(left, right, result);
-  return true;
-}
-
 // A block as a 64-bit word (its first digit in the highest four bits) and packed (digit i in
 // bits 4i to 4i+3), either way: the bytes reversed and each byte's two digits exchanged.
 constexpr std::uint64_t Repacked(std::uint64_t value) {
@@ -77,38 +92,16 @@ constexpr std::uint64_t Repacked(std::uint64_t value) {
 }
 static_assert(Repacked(0x0123456789ABCDEFull) == 0xFEDCBA9876543210ull);
 
-// RoundsOperation on a block held as a word: no text, in or out.
+// N passes on a block held as a word under round keys that RegisterRounds made: no text, in
+// or out.
 template <std::size_t N, class Stages>
 inline std::uint64_t RoundsOnWord(const unsigned char* rounds, std::uint64_t block,
                                   const Stages& stages) {
   const Digits values = DigitsOfPacked(Repacked(block));
   const auto* keys = reinterpret_cast<const Half(*)[16]>(rounds);
   Half left = HalfFromDigits<0>(values), right = HalfFromDigits<1>(values);
-  for (std::size_t pass = 0; pass < N; ++pass)
-    Rounds(left, right, keys[stages[pass].key], stages[pass].direction == Direction::kReverse);
+  Passes<N>(left, right, keys, stages);
   return Repacked(PackedResult(left, right));
-}
-
-// N passes with round keys made for this block alone; false (and an empty result) for a
-// block or key that is not one.
-template <std::size_t N, class Stages>
-inline bool BlockOperation(const char* preparedKey, const char* block, const Stages& stages,
-                           std::span<char, kBlockText> result) {
-  constexpr std::size_t kKeys = N == 1 ? 1 : 3;
-  alignas(64) Half keys[kKeys][16];
-  if (!RegisterRounds<kKeys>(preparedKey, reinterpret_cast<unsigned char*>(keys))) {
-    result[0] = '\0';
-    return false;
-  }
-  const bool done =
-      RoundsOperation<N>(reinterpret_cast<const unsigned char*>(keys), block, stages, result);
-  // The round keys, which do not fit in the registers, are not left on the stack: each
-  // overwritten by a store of a zero register, a few dozen instructions (the registers
-  // themselves are overwritten by the next work).
-  for (auto& schedule : keys)
-    for (Half& key : schedule) key = Half{};
-  KeepStores(keys);
-  return done;
 }
 
 }  // namespace des::detail::BLOCKWRIGHT_DES_NS
