@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/card_values.h"
-#include "calc/dukpt.h"
-#include "calc/key_tools.h"
-#include "calc/pin_block.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
 #include "cli/messages.h"
@@ -17,22 +13,26 @@
 #include "cli/output.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/card_values.h"
+#include "payments/dukpt.h"
+#include "payments/key_tools.h"
+#include "payments/pin_block.h"
 
 namespace cli {
 namespace {
 
 struct DukptName {
   std::string_view name;
-  calc::DukptUse use;
+  payments::DukptUse use;
 };
 constexpr DukptName kDukptKeys[] = {
-    {"ipek", calc::DukptUse::kInitial},
-    {"key", calc::DukptUse::kTransaction},
-    {"pin", calc::DukptUse::kPin},
-    {"mac", calc::DukptUse::kMacRequest},
-    {"mac-response", calc::DukptUse::kMacResponse},
-    {"data", calc::DukptUse::kDataRequest},
-    {"data-response", calc::DukptUse::kDataResponse},
+    {"ipek", payments::DukptUse::kInitial},
+    {"key", payments::DukptUse::kTransaction},
+    {"pin", payments::DukptUse::kPin},
+    {"mac", payments::DukptUse::kMacRequest},
+    {"mac-response", payments::DukptUse::kMacResponse},
+    {"data", payments::DukptUse::kDataRequest},
+    {"data-response", payments::DukptUse::kDataResponse},
 };
 
 // The outcome's result, or its message said (the value of an option named, never shown)
@@ -45,7 +45,7 @@ std::optional<des::Secret> Resulted(const calc::CalcOutcome& outcome) {
 
 int RunDukpt(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
   if (!arguments.Has(Opt::kKsn)) {
     Error("dukpt needs the terminal's KSN: --ksn HEX");
@@ -67,13 +67,14 @@ int RunDukpt(const Arguments& arguments) {
   const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
   // The initial key from an initial key is itself: asked for only of a BDK.
   if (arguments.Has(Opt::kIpek))
-    std::erase_if(wanted, [](const DukptName& k) { return k.use == calc::DukptUse::kInitial; });
+    std::erase_if(wanted, [](const DukptName& k) { return k.use == payments::DukptUse::kInitial; });
   if (wanted.empty()) {
     Error("--derive ipek takes the BDK, not --ipek");
     return kUsage;
   }
   for (const DukptName& one : wanted) {
-    const calc::CalcOutcome derived = calc::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
+    const calc::CalcOutcome derived =
+        payments::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
     // Of a table, a KSN whose counter is 0 has its initial key alone.
     if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
         derived.StoppedBy() == calc::Fault::kZeroCounter && one.use != wanted[0].use)
@@ -86,7 +87,7 @@ int RunDukpt(const Arguments& arguments) {
     if (arguments.Has(Opt::kDerive)) {
       Output::Standard().Line(*value);
     } else {
-      const calc::CalcOutcome kcv = calc::KeyCheckValue(*value, calc::kDouble, *digits);
+      const calc::CalcOutcome kcv = payments::KeyCheckValue(*value, calc::kDouble, *digits);
       des::Secret line(one.name);
       line.resize(15, ' ');
       line.append(*value).append("  KCV ").append(kcv.strResult);
@@ -130,7 +131,7 @@ int RunCvv(const Arguments& arguments) {
                            : arguments.Has(Opt::kIcvv)
                                ? "999"
                                : CleanHex(arguments.Value(Opt::kServiceCode));
-  const int status = Printed(calc::CardVerificationValue(
+  const int status = Printed(payments::CardVerificationValue(
       *key, CleanHex(arguments.Value(Opt::kPan)), CleanHex(arguments.Value(Opt::kExpiry)), code));
   des::WipeText(*key);
   return status;
@@ -142,8 +143,8 @@ int RunPvv(const Arguments& arguments) {
   if (!key) return kUsage;
   std::optional<des::Secret> pin = ResolvePin(arguments);
   if (!pin) return kUsage;
-  const int status = Printed(calc::PinVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
-                                                        arguments.Value(Opt::kPvki), *pin));
+  const int status = Printed(payments::PinVerificationValue(
+      *key, CleanHex(arguments.Value(Opt::kPan)), arguments.Value(Opt::kPvki), *pin));
   des::WipeText(*pin);
   des::WipeText(*key);
   return status;
@@ -151,7 +152,7 @@ int RunPvv(const Arguments& arguments) {
 
 int RunIbm3624(const Arguments& arguments) {
   const std::optional<std::size_t> length =
-      ResolveNumber(arguments, Opt::kLength, calc::kMinPinDigits, calc::kMaxPinDigits);
+      ResolveNumber(arguments, Opt::kLength, payments::kMinPinDigits, payments::kMaxPinDigits);
   if (!length) return kUsage;
   if (!arguments.Has(Opt::kPan) && !arguments.Has(Opt::kValidation)) {
     Error("ibm3624 needs the validation data: --pan DIGITS or --validation HEX");
@@ -172,23 +173,23 @@ int RunIbm3624(const Arguments& arguments) {
       CleanHex(arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
   if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||
       des::HexPrefixLength(source) != source.size() || source.size() > des::kBlockDigits) {
-    Error(Plain(calc::kBadValidationText));
+    Error(Plain(payments::kBadValidationText));
     return StatusOf(calc::Fault::kBadValidation);
   }
-  const std::string validation = calc::ValidationData(source, pad[0]);
+  const std::string validation = payments::ValidationData(source, pad[0]);
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   int status;
   if (arguments.Has(Opt::kOffset)) {
     std::optional<des::Secret> pin = ResolvePin(arguments);
     if (!pin) return kUsage;
-    status = Printed(calc::PinOffset(*key, validation, table, *pin));
+    status = Printed(payments::PinOffset(*key, validation, table, *pin));
     des::WipeText(*pin);
   } else if (arguments.Has(Opt::kFromOffset)) {
-    status = Printed(
-        calc::PinFromOffset(*key, validation, table, CleanHex(arguments.Value(Opt::kFromOffset))));
+    status = Printed(payments::PinFromOffset(*key, validation, table,
+                                             CleanHex(arguments.Value(Opt::kFromOffset))));
   } else {
-    status = Printed(calc::NaturalPin(*key, validation, table, *length));
+    status = Printed(payments::NaturalPin(*key, validation, table, *length));
   }
   des::WipeText(*key);
   return status;

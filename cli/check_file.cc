@@ -1,8 +1,8 @@
 #include "cli/check_file.h"
 
-#include "calc/key_tools.h"
 #include "calc/selections.h"
 #include "cli/hex_input.h"
+#include "payments/key_tools.h"
 
 namespace cli {
 namespace {
@@ -131,7 +131,7 @@ RowCase Interpret(const CheckFile& file, const std::vector<std::string>& fields,
   row.method = Choose(file, fields, "mode", kModes, defaults.method, row.fault);
   row.action = Choose(file, fields, "direction", kDirections, defaults.action, row.fault);
   const calc::KeyLength keyLength = defaults.keyLength.value_or(
-      calc::KeyLengthFor(row.key.size()).value_or(calc::kDefaultKeyLength));
+      payments::KeyLengthFor(row.key.size()).value_or(calc::kDefaultKeyLength));
   row.keyLength = Choose(file, fields, "keylength", kKeyLengths, keyLength, row.fault);
   return row;
 }

@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/emv.h"
-#include "calc/key_block.h"
-#include "calc/key_tools.h"
-#include "calc/mac.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
@@ -18,6 +14,10 @@
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/emv.h"
+#include "payments/key_block.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
 
 namespace cli {
 namespace {
@@ -109,8 +109,8 @@ std::optional<std::string> HeaderOf(const Arguments& arguments) {
     Error("--block-version takes A, B or C");
     return std::nullopt;
   }
-  if (header.size() != calc::kKeyBlockHeader ||
-      calc::KeyBlockHeaderFault(header) != calc::Fault::kNone) {
+  if (header.size() != payments::kKeyBlockHeader ||
+      payments::KeyBlockHeaderFault(header) != calc::Fault::kNone) {
     Error(
         "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
         "--key-version or --exportability");
@@ -141,7 +141,7 @@ int RunKeyBlock(const Arguments& arguments) {
   if (!kbpk) return kUsage;
   if (arguments.Has(Opt::kUnwrap)) {
     std::string header;
-    calc::CalcOutcome key = calc::UnwrapKeyBlock(*kbpk, arguments.operands[0], &header);
+    calc::CalcOutcome key = payments::UnwrapKeyBlock(*kbpk, arguments.operands[0], &header);
     des::WipeText(*kbpk);
     if (!key.bCompleted) {
       Reporter().Report(key);
@@ -153,13 +153,13 @@ int RunKeyBlock(const Arguments& arguments) {
     Field("mode of use", header.substr(8, 1), NameIn(kModes, header.substr(8, 1)));
     Field("key version", header.substr(9, 2));
     Field("exportability", header.substr(11, 1), NameIn(kExports, header.substr(11, 1)));
-    for (std::size_t at = calc::kKeyBlockHeader; at + 4 <= header.size();) {
+    for (std::size_t at = payments::kKeyBlockHeader; at + 4 <= header.size();) {
       const std::size_t size = std::stoul(header.substr(at + 2, 2), nullptr, 16);
       Field("optional " + header.substr(at, 2), header.substr(at + 4, size - 4));
       at += size;
     }
     const calc::CalcOutcome kcv =
-        calc::KeyCheckValue(key.strResult, *calc::KeyLengthFor(key.strResult.size()));
+        payments::KeyCheckValue(key.strResult, *payments::KeyLengthFor(key.strResult.size()));
     Field("key", key.strResult, "  KCV " + std::string(kcv.strResult.view()));
     des::WipeText(key.strResult);
     return kSuccess;
@@ -168,14 +168,14 @@ int RunKeyBlock(const Arguments& arguments) {
   if (!header) return kUsage;
   std::optional<des::Secret> fill = arguments.Has(Opt::kFill)
                                         ? CleanSecretHex(arguments.Value(Opt::kFill))
-                                        : RandomDigits(des::kHexDigits, calc::kKeyBlockFill);
+                                        : RandomDigits(des::kHexDigits, payments::kKeyBlockFill);
   if (!fill) {
     Error("the system's random source gave nothing for the fill");
     return kUsage;
   }
   std::optional<des::Secret> key = KeyToWrap(arguments);
   if (!key) return kUsage;
-  const calc::CalcOutcome block = calc::WrapKeyBlock(*kbpk, *header, *key, *fill);
+  const calc::CalcOutcome block = payments::WrapKeyBlock(*kbpk, *header, *key, *fill);
   des::WipeText(*key);
   des::WipeText(*kbpk);
   if (!block.bCompleted) {
@@ -207,14 +207,14 @@ int RunEmv(const Arguments& arguments) {
     Error("--psn and --option apply with --pan only");
     return kUsage;
   }
-  calc::IccOption option = calc::IccOption::kByLength;
+  payments::IccOption option = payments::IccOption::kByLength;
   if (arguments.Has(Opt::kIccOption)) {
     const std::string& named = arguments.Value(Opt::kIccOption);
     if (named != "A" && named != "B" && named != "a" && named != "b") {
       Error("--option takes A or B");
       return kUsage;
     }
-    option = named == "A" || named == "a" ? calc::IccOption::kA : calc::IccOption::kB;
+    option = named == "A" || named == "a" ? payments::IccOption::kA : payments::IccOption::kB;
   }
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
@@ -228,19 +228,20 @@ int RunEmv(const Arguments& arguments) {
   };
   const bool done =
       (!arguments.Has(Opt::kPan) ||
-       next(calc::IccMasterKey(step.strResult, CleanHex(arguments.Value(Opt::kPan)),
-                               arguments.ValueOrDefault(Opt::kPsn), option))) &&
+       next(payments::IccMasterKey(step.strResult, CleanHex(arguments.Value(Opt::kPan)),
+                                   arguments.ValueOrDefault(Opt::kPsn), option))) &&
       (!arguments.Has(Opt::kAtc) ||
-       next(calc::SessionKey(step.strResult, CleanHex(arguments.Value(Opt::kAtc))))) &&
+       next(payments::SessionKey(step.strResult, CleanHex(arguments.Value(Opt::kAtc))))) &&
       (arguments.operands.empty() ||
-       next(calc::Arqc(step.strResult, CleanHex(arguments.operands[0]),
-                       static_cast<int>(*padding)))) &&
-      (!arpc || next(arguments.Has(Opt::kArc)
-                         ? calc::ArpcMethod1(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
-                                             CleanHex(arguments.Value(Opt::kArc)))
-                         : calc::ArpcMethod2(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
-                                             CleanHex(arguments.Value(Opt::kCsu)),
-                                             CleanHex(arguments.Value(Opt::kProprietary)))));
+       next(payments::Arqc(step.strResult, CleanHex(arguments.operands[0]),
+                           static_cast<int>(*padding)))) &&
+      (!arpc ||
+       next(arguments.Has(Opt::kArc)
+                ? payments::ArpcMethod1(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
+                                        CleanHex(arguments.Value(Opt::kArc)))
+                : payments::ArpcMethod2(step.strResult, CleanHex(arguments.Value(Opt::kArpc)),
+                                        CleanHex(arguments.Value(Opt::kCsu)),
+                                        CleanHex(arguments.Value(Opt::kProprietary)))));
   if (!done) {
     Reporter().Report(step);
     return StatusOf(step);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/key_tools.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
@@ -13,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/system.h"
+#include "payments/key_tools.h"
 
 namespace cli {
 namespace {
@@ -26,17 +26,17 @@ std::string ListOf(const std::vector<std::size_t>& numbers) {
 
 int RunKcv(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   const calc::KeyLength keyLength = KeyLengthToUse(arguments, *key);
-  const calc::CalcOutcome outcome = calc::KeyCheckValue(*key, keyLength, *digits);
+  const calc::CalcOutcome outcome = payments::KeyCheckValue(*key, keyLength, *digits);
   Reporter().Report(outcome);
   if (!outcome.bCompleted) return StatusOf(outcome);
   // The check value of a weak key is still its check value (test keys are often weak):
   // said, and the run goes on.
-  for (const std::string& weakness : calc::KeyWeaknesses(*key, keyLength)) Warning(weakness);
+  for (const std::string& weakness : payments::KeyWeaknesses(*key, keyLength)) Warning(weakness);
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }
@@ -44,16 +44,16 @@ int RunKcv(const Arguments& arguments) {
 int RunParity(const Arguments& arguments) {
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
-  if (!calc::IsWholeKey(*key)) {
+  if (!payments::IsWholeKey(*key)) {
     Error(std::string(Plain(calc::kBadKeyText)) + " A key has 16, 32 or 48 hex digits.");
     return StatusOf(calc::Fault::kBadKey);
   }
-  const std::vector<std::size_t> even = calc::EvenParityBytes(*key);
+  const std::vector<std::size_t> even = payments::EvenParityBytes(*key);
   const std::string bytes = " (of " + std::to_string(key->size() / 2) + ")";
   Output& out = Output::Standard();
   if (arguments.Has(Opt::kFix)) {
     if (!even.empty()) Warning("even parity in bytes " + ListOf(even) + bytes + ", fixed");
-    out.Line(calc::WithOddParity(*key));
+    out.Line(payments::WithOddParity(*key));
   } else if (even.empty()) {
     out.Line("odd parity in every byte" + bytes);
   } else {
@@ -63,7 +63,8 @@ int RunParity(const Arguments& arguments) {
 }
 
 void PrintWithCheckValue(const std::string& name, std::string_view key, std::size_t digits) {
-  const calc::CalcOutcome kcv = calc::KeyCheckValue(key, *calc::KeyLengthFor(key.size()), digits);
+  const calc::CalcOutcome kcv =
+      payments::KeyCheckValue(key, *payments::KeyLengthFor(key.size()), digits);
   des::Secret line(name);
   line.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
   line.append(key).append("  KCV ").append(kcv.strResult);
@@ -72,7 +73,7 @@ void PrintWithCheckValue(const std::string& name, std::string_view key, std::siz
 
 int RunCombine(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinCheckDigits, calc::kMaxCheckDigits);
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
   des::SecretList components;
   for (const std::string& operand : arguments.operands) components.emplace_back(operand);
@@ -95,17 +96,17 @@ int RunCombine(const Arguments& arguments) {
     return kUsage;
   }
   for (des::Secret& component : components) CleanHexInPlace(component);
-  if (const std::string fault = calc::ComponentShapeFault(components); !fault.empty()) {
+  if (const std::string fault = payments::ComponentShapeFault(components); !fault.empty()) {
     Error(fault);
     return kNotAll;
   }
-  const des::Secret key = *calc::CombineComponents(components);
+  const des::Secret key = *payments::CombineComponents(components);
   for (std::size_t i = 0; i < components.size(); ++i) {
     PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
   }
   PrintWithCheckValue("key", key, *digits);
   // What a key ceremony must stop on: said, each by its case, and the status says no.
-  const std::vector<std::string> unfit = calc::ComponentFaults(components, key);
+  const std::vector<std::string> unfit = payments::ComponentFaults(components, key);
   for (const std::string& fault : unfit) Warning(fault);
   return unfit.empty() ? kSuccess : kNotAll;
 }

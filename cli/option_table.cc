@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <span>
 
-#include "calc/card_values.h"
-#include "calc/key_tools.h"
 #include "cli/arguments.h"
+#include "payments/card_values.h"
+#include "payments/key_tools.h"
 
 namespace cli {
 namespace {
@@ -57,7 +57,7 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kIcvv, '\0', "icvv", "", kCardValueGroup, "the iCVV of its chip: service code 999"},
     {Opt::kPvki, '\0', "pvki", "DIGIT", 0, "the PIN verification key index, one digit"},
     {Opt::kTable, '\0', "table", "DIGITS", 0,
-     "the decimalisation table, 16 digits", calc::kDefaultDecimalisation},
+     "the decimalisation table, 16 digits", payments::kDefaultDecimalisation},
     {Opt::kValidation, '\0', "validation", "HEX", 0,
      "the validation data, 1 to 16 hex digits, padded to 16 (default the PAN)"},
     {Opt::kPad, '\0', "pad", "HEX", 0, "the pad of the validation data, one hex digit", "F"},
@@ -106,7 +106,8 @@ constexpr std::size_t DecimalOf(std::string_view text) {
   for (const char c : text) number = number * 10 + static_cast<std::size_t>(c - '0');
   return number;
 }
-static_assert(DecimalOf(kOptions[IndexOf(Opt::kDigits)].byDefault) == calc::kDefaultCheckDigits);
+static_assert(DecimalOf(kOptions[IndexOf(Opt::kDigits)].byDefault) ==
+              payments::kDefaultCheckDigits);
 
 }  // namespace
 

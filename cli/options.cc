@@ -1,6 +1,5 @@
 #include "cli/options.h"
 
-#include "calc/key_tools.h"
 #include "calc/selections.h"
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
@@ -8,6 +7,7 @@
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/key_tools.h"
 
 namespace cli {
 namespace {
@@ -53,7 +53,7 @@ std::optional<calc::KeyLength> KeyLengthOf(const Arguments& arguments) {
 
 calc::KeyLength KeyLengthToUse(const Arguments& arguments, std::string_view key) {
   return KeyLengthOf(arguments).value_or(
-      calc::KeyLengthFor(key.size()).value_or(calc::kDefaultKeyLength));
+      payments::KeyLengthFor(key.size()).value_or(calc::kDefaultKeyLength));
 }
 
 calc::Method MethodOf(const Arguments& arguments) {
@@ -81,10 +81,10 @@ std::optional<des::Secret> ResolveKey(const Arguments& arguments) {
 }
 
 std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
-                                     calc::DukptUse use, int& status) {
+                                     payments::DukptUse use, int& status) {
   if (!arguments.Has(Opt::kKsn)) return key;
   calc::CalcOutcome derived =
-      calc::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
+      payments::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
   if (!derived.bCompleted) {
     Error(Plain(derived.messages.back().strText));
     status = StatusOf(derived);

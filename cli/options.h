@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/dukpt.h"
 #include "cli/arguments.h"
 #include "des/secret.h"
+#include "payments/dukpt.h"
 
 namespace cli {
 
@@ -41,7 +41,7 @@ std::optional<des::Secret> ResolveKeyOf(const Arguments& arguments, Opt key, Opt
 // terminal's initial key); said, and none, when it cannot be derived, with the status that
 // the derivation's fault ends a command with in `status`. Without --ksn, `key`.
 std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key,
-                                     calc::DukptUse use, int& status);
+                                     payments::DukptUse use, int& status);
 
 // `count` characters of `alphabet` (2 to 256 of them) from the system's random source, each
 // as likely as any other (bytes past the last whole round of the alphabet are passed over);

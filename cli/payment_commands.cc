@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/key_tools.h"
-#include "calc/mac.h"
-#include "calc/pin_block.h"
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/hex_input.h"
@@ -17,6 +14,9 @@
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
+#include "payments/pin_block.h"
 
 namespace cli {
 namespace {
@@ -37,13 +37,13 @@ int RunMac(const Arguments& arguments) {
   const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 5);
   const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 3);
   const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, calc::kMinMacDigits, calc::kMaxMacDigits);
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinMacDigits, payments::kMaxMacDigits);
   if (!algorithm || !padding || !digits) return kUsage;
   if (*algorithm == 2 || *algorithm == 4) {
     Error("--algorithm takes 1, 3 or 5");
     return kUsage;
   }
-  if (*algorithm == calc::kMacAlgorithmCmac &&
+  if (*algorithm == payments::kMacAlgorithmCmac &&
       (arguments.Has(Opt::kPadding) || arguments.Has(Opt::kIv))) {
     Error("--padding and --iv do not apply to algorithm 5, CMAC, which pads its own way");
     return kUsage;
@@ -53,18 +53,18 @@ int RunMac(const Arguments& arguments) {
   const std::optional<std::string> iv = ResolveIv(arguments, false);
   int status = kUsage;
   if (key)
-    key = WithDukpt(
-        arguments, std::move(*key),
-        arguments.Has(Opt::kResponse) ? calc::DukptUse::kMacResponse : calc::DukptUse::kMacRequest,
-        status);
+    key = WithDukpt(arguments, std::move(*key),
+                    arguments.Has(Opt::kResponse) ? payments::DukptUse::kMacResponse
+                                                  : payments::DukptUse::kMacRequest,
+                    status);
   if (!key) return status;
   if (!iv) return kUsage;
   const calc::KeyLength keyLength = KeyLengthToUse(arguments, *key);
   Reporter reporter;
   return ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
     CleanHexInPlace(data);
-    const calc::CalcOutcome mac = calc::Mac(data, *key, keyLength, static_cast<int>(*algorithm),
-                                            static_cast<int>(*padding), *digits, *iv);
+    const calc::CalcOutcome mac = payments::Mac(data, *key, keyLength, static_cast<int>(*algorithm),
+                                                static_cast<int>(*padding), *digits, *iv);
     if (!mac.messages.empty()) reporter.Report(mac, where.Name());
     Output::Standard().Line(mac.strResult);
     return mac.bCompleted;
@@ -130,17 +130,17 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::stri
                                            const std::string& pan, int format,
                                            std::string_view key) {
   des::Secret fill = CleanSecretHex(arguments.Value(Opt::kFill));
-  if (TakesFill(format) && !arguments.Has(Opt::kFill) && pin.size() <= calc::kMaxPinDigits) {
+  if (TakesFill(format) && !arguments.Has(Opt::kFill) && pin.size() <= payments::kMaxPinDigits) {
     std::optional<des::Secret> random =
-        RandomFill(format, calc::FillDigits(std::max(pin.size(), calc::kMinPinDigits)));
+        RandomFill(format, payments::FillDigits(std::max(pin.size(), payments::kMinPinDigits)));
     if (!random) {
       Error("the system's random source gave nothing for the fill");
       return std::nullopt;
     }
     fill = std::move(*random);
   }
-  return calc::MakePinBlock(pin, pan, format, fill, key,
-                            key.empty() ? calc::kSingle : *calc::KeyLengthFor(key.size()));
+  return payments::MakePinBlock(pin, pan, format, fill, key,
+                                key.empty() ? calc::kSingle : *payments::KeyLengthFor(key.size()));
 }
 
 // --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
@@ -149,7 +149,7 @@ std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std
                                            int read, int made, std::string_view key,
                                            calc::KeyLength keyLength) {
   calc::CalcOutcome outcome =
-      calc::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
+      payments::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
   if (!outcome.bCompleted || !arguments.Has(Opt::kTranslate)) return outcome;
   des::Secret pin = std::move(outcome.strResult);
   std::optional<des::Secret> toKey = des::Secret();
@@ -180,7 +180,7 @@ int RunPinBlock(const Arguments& arguments) {
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
   int status = kUsage;
   if (key && !key->empty())
-    key = WithDukpt(arguments, std::move(*key), calc::DukptUse::kPin, status);
+    key = WithDukpt(arguments, std::move(*key), payments::DukptUse::kPin, status);
   if (!key) return status;
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 

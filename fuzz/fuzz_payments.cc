@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <string>
 
-#include "calc/card_values.h"
-#include "calc/dukpt.h"
-#include "calc/emv.h"
-#include "calc/key_block.h"
-#include "calc/key_tools.h"
-#include "calc/mac.h"
-#include "calc/pin_block.h"
 #include "fuzz_input.h"
+#include "payments/card_values.h"
+#include "payments/dukpt.h"
+#include "payments/emv.h"
+#include "payments/key_block.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
+#include "payments/pin_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -32,25 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::ExactText first(texts.first), second(texts.second);
   const std::string_view a(first.c_str(), first.size), b(second.c_str(), second.size);
 
-  const calc::CalcOutcome mac = calc::Mac(a, b, keyLength, algorithm, padding, digits);
+  const calc::CalcOutcome mac = payments::Mac(a, b, keyLength, algorithm, padding, digits);
   if (mac.bCompleted) {
     FUZZ_CHECK(mac.strResult.size() ==
-               std::clamp(digits, calc::kMinMacDigits, calc::kMaxMacDigits));
+               std::clamp(digits, payments::kMinMacDigits, payments::kMaxMacDigits));
   }
 
   // A PIN and a PAN from the first text, the fill from the second; in the clear.
   const std::string_view pin = a.substr(0, std::min<std::size_t>(a.size(), 4 + data[2] % 9));
   const std::string_view pan = a.substr(pin.size());
-  const calc::CalcOutcome made = calc::MakePinBlock(pin, pan, format, b);
+  const calc::CalcOutcome made = payments::MakePinBlock(pin, pan, format, b);
   if (made.bCompleted) {
     FUZZ_CHECK(made.strResult.size() == 16);
-    const calc::CalcOutcome read = calc::ReadPinBlock(made.strResult, pan, format);
+    const calc::CalcOutcome read = payments::ReadPinBlock(made.strResult, pan, format);
     FUZZ_CHECK(read.bCompleted && read.strResult == pin);
   }
-  const calc::CalcOutcome read = calc::ReadPinBlock(a, b, format);
+  const calc::CalcOutcome read = payments::ReadPinBlock(a, b, format);
   if (read.bCompleted) {
-    FUZZ_CHECK(read.strResult.size() >= calc::kMinPinDigits &&
-               read.strResult.size() <= calc::kMaxPinDigits);
+    FUZZ_CHECK(read.strResult.size() >= payments::kMinPinDigits &&
+               read.strResult.size() <= payments::kMaxPinDigits);
     for (const char c : read.strResult) FUZZ_CHECK(c >= '0' && c <= '9');
   }
 
@@ -59,53 +59,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   // The KSN first, the key second.
-  const auto use = static_cast<calc::DukptUse>(data[2] % 7);
-  const calc::CalcOutcome derived = calc::DukptKey(b, false, a, use);
+  const auto use = static_cast<payments::DukptUse>(data[2] % 7);
+  const calc::CalcOutcome derived = payments::DukptKey(b, false, a, use);
   if (derived.bCompleted) {
     FUZZ_CHECK(derived.strResult.size() == 32);
-    const calc::CalcOutcome initial = calc::DukptKey(b, false, a, calc::DukptUse::kInitial);
+    const calc::CalcOutcome initial = payments::DukptKey(b, false, a, payments::DukptUse::kInitial);
     FUZZ_CHECK(initial.bCompleted);
-    if (use != calc::DukptUse::kInitial)
-      FUZZ_CHECK(calc::DukptKey(initial.strResult, true, a, use).strResult == derived.strResult);
+    if (use != payments::DukptUse::kInitial)
+      FUZZ_CHECK(payments::DukptKey(initial.strResult, true, a, use).strResult ==
+                 derived.strResult);
   }
   // Card data from the first text: a PAN, then 4 digits, then 3.
   const std::size_t panSize = std::min<std::size_t>(a.size(), 12 + data[1] % 8);
   const std::string_view cardPan = a.substr(0, panSize), rest = a.substr(panSize);
-  const calc::CalcOutcome cvv = calc::CardVerificationValue(
+  const calc::CalcOutcome cvv = payments::CardVerificationValue(
       b, cardPan, rest.substr(0, 4), rest.substr(std::min<std::size_t>(rest.size(), 4)));
   if (cvv.bCompleted) FUZZ_CHECK(decimal(cvv.strResult, 3));
-  const calc::CalcOutcome pvv = calc::PinVerificationValue(
+  const calc::CalcOutcome pvv = payments::PinVerificationValue(
       b, cardPan, rest.substr(0, 1), rest.substr(std::min<std::size_t>(rest.size(), 1)));
   if (pvv.bCompleted) FUZZ_CHECK(decimal(pvv.strResult, 4));
-  const std::string validation = calc::ValidationData(cardPan, 'F');
+  const std::string validation = payments::ValidationData(cardPan, 'F');
   const calc::CalcOutcome offset =
-      calc::PinOffset(b, validation, calc::kDefaultDecimalisation, rest);
+      payments::PinOffset(b, validation, payments::kDefaultDecimalisation, rest);
   if (offset.bCompleted) {
     FUZZ_CHECK(decimal(offset.strResult, rest.size()));
-    FUZZ_CHECK(calc::PinFromOffset(b, validation, calc::kDefaultDecimalisation, offset.strResult)
-                   .strResult == rest);
+    FUZZ_CHECK(
+        payments::PinFromOffset(b, validation, payments::kDefaultDecimalisation, offset.strResult)
+            .strResult == rest);
   }
 
   // A key block: the first text as a block under the second as the KBPK; a block made of
   // the first text's header and the KBPK's first key.
-  const calc::CalcOutcome unwrapped = calc::UnwrapKeyBlock(b, a, nullptr);
-  if (unwrapped.bCompleted) FUZZ_CHECK(calc::IsWholeKey(unwrapped.strResult));
+  const calc::CalcOutcome unwrapped = payments::UnwrapKeyBlock(b, a, nullptr);
+  if (unwrapped.bCompleted) FUZZ_CHECK(payments::IsWholeKey(unwrapped.strResult));
   const std::string key = std::string(b.substr(0, std::min<std::size_t>(b.size(), 16)));
-  const calc::CalcOutcome wrapped = calc::WrapKeyBlock(
+  const calc::CalcOutcome wrapped = payments::WrapKeyBlock(
       b, std::string(a.substr(0, std::min<std::size_t>(a.size(), 16))), key, "0123456789AB");
   if (wrapped.bCompleted)
-    FUZZ_CHECK(calc::UnwrapKeyBlock(b, wrapped.strResult, nullptr).strResult == key);
+    FUZZ_CHECK(payments::UnwrapKeyBlock(b, wrapped.strResult, nullptr).strResult == key);
   // EMV: the key second, card data and transaction data first.
-  const calc::CalcOutcome master = calc::IccMasterKey(b, cardPan, rest.substr(0, 2));
+  const calc::CalcOutcome master = payments::IccMasterKey(b, cardPan, rest.substr(0, 2));
   if (master.bCompleted) FUZZ_CHECK(master.strResult.size() == 32);
   const calc::CalcOutcome session =
-      calc::SessionKey(b, a.substr(0, std::min<std::size_t>(a.size(), 16)));
+      payments::SessionKey(b, a.substr(0, std::min<std::size_t>(a.size(), 16)));
   if (session.bCompleted) FUZZ_CHECK(session.strResult.size() == 32);
-  const calc::CalcOutcome arqc = calc::Arqc(b, a, 1 + data[0] % 2);
+  const calc::CalcOutcome arqc = payments::Arqc(b, a, 1 + data[0] % 2);
   if (arqc.bCompleted) {
     FUZZ_CHECK(arqc.strResult.size() == 16);
-    FUZZ_CHECK(calc::ArpcMethod1(b, arqc.strResult, "0000").strResult.size() == 16);
-    FUZZ_CHECK(calc::ArpcMethod2(b, arqc.strResult, "00000000").strResult.size() == 8);
+    FUZZ_CHECK(payments::ArpcMethod1(b, arqc.strResult, "0000").strResult.size() == 16);
+    FUZZ_CHECK(payments::ArpcMethod2(b, arqc.strResult, "00000000").strResult.size() == 8);
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // The key tools beside Calculate: published check values, odd parity and its fix, key
 // components. (Check values against OpenSSL are in openssl_diff_test.)
-#include "calc/key_tools.h"
+#include "payments/key_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(KeyCheckValue, PublishedValues) {
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 3u);
     const calc::CalcOutcome outcome =
-        calc::KeyCheckValue(row[1], *calc::KeyLengthFor(row[1].size()));
+        payments::KeyCheckValue(row[1], *payments::KeyLengthFor(row[1].size()));
     EXPECT_TRUE(outcome.messages.empty()) << row[0];
     EXPECT_EQ(outcome.strResult, row[2]) << row[0];
   }
@@ -26,12 +26,12 @@ TEST(KeyCheckValue, PublishedValues) {
 
 TEST(KeyCheckValue, SameChecksAndMessagesAsACalculation) {
   const calc::CalcOutcome truncated =
-      calc::KeyCheckValue("0123456789ABCDEFFEDCBA9876543210", calc::kSingle);
+      payments::KeyCheckValue("0123456789ABCDEFFEDCBA9876543210", calc::kSingle);
   EXPECT_EQ(truncated.messages,
             (std::vector<calc::CalcMessage>{
                 {"Only left 16 symbols will be taken.\t", calc::MessageIcon::kWarning}}));
   EXPECT_EQ(truncated.strResult, "D5D44F");
-  const calc::CalcOutcome refused = calc::KeyCheckValue("0123456789abcdef", calc::kSingle);
+  const calc::CalcOutcome refused = payments::KeyCheckValue("0123456789abcdef", calc::kSingle);
   EXPECT_FALSE(refused.bCompleted);
   EXPECT_EQ(refused.strResult, "");
   EXPECT_EQ(refused.messages,
@@ -43,11 +43,11 @@ TEST(Parity, PublishedKeysAndFlippedBits) {
   // The vectors' README counts eighteen rows whose keys lack odd parity.
   int withEven = 0;
   for (const auto& v : testdata::LoadKatVectors()) {
-    if (!calc::EvenParityBytes(v.key).empty()) {
+    if (!payments::EvenParityBytes(v.key).empty()) {
       ++withEven;
-      EXPECT_TRUE(calc::EvenParityBytes(calc::WithOddParity(v.key)).empty()) << v.source;
+      EXPECT_TRUE(payments::EvenParityBytes(payments::WithOddParity(v.key)).empty()) << v.source;
     } else {
-      EXPECT_EQ(calc::WithOddParity(v.key), v.key) << v.source;  // nothing to fix
+      EXPECT_EQ(payments::WithOddParity(v.key), v.key) << v.source;  // nothing to fix
     }
   }
   EXPECT_EQ(withEven, 18);
@@ -60,9 +60,10 @@ TEST(Parity, PublishedKeysAndFlippedBits) {
       std::string flipped = key;
       const int value = key[digit] <= '9' ? key[digit] - '0' : key[digit] - 'A' + 10;
       flipped[digit] = "0123456789ABCDEF"[value ^ (1 << bit)];
-      EXPECT_EQ(calc::EvenParityBytes(flipped), std::vector<std::size_t>{digit / 2 + 1}) << flipped;
-      const std::string fixed = Text(calc::WithOddParity(flipped));
-      EXPECT_TRUE(calc::EvenParityBytes(fixed).empty()) << flipped;
+      EXPECT_EQ(payments::EvenParityBytes(flipped), std::vector<std::size_t>{digit / 2 + 1})
+          << flipped;
+      const std::string fixed = Text(payments::WithOddParity(flipped));
+      EXPECT_TRUE(payments::EvenParityBytes(fixed).empty()) << flipped;
       if (digit % 2 == 1 && bit == 0) {
         EXPECT_EQ(fixed, key) << flipped;
       }
@@ -89,7 +90,7 @@ TEST(CombineComponents, XorOfEqualWholeKeys) {
       {"lower case", {"0123456789abcdef", "0123456789ABCDEF"}, std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Text(calc::CombineComponents(Secrets(c.components))), c.key) << c.name;
+    EXPECT_EQ(Text(payments::CombineComponents(Secrets(c.components))), c.key) << c.name;
 }
 
 }  // namespace

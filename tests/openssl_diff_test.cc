@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "calc/calculate.h"
-#include "calc/key_tools.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/engine.h"
 #include "kat_vectors.h"
+#include "payments/key_tools.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(AgainstOpenSSL, KeyCheckValues) {
       const std::string used = keyLength == calc::kDouble ? key + key.substr(0, 16) : key;
       const std::string theirs = Reference(std::string(16, '0'), used, calc::kEncrypt, calc::kEcb);
       const std::size_t digits = 4 + random() % 13;
-      const calc::CalcOutcome ours = calc::KeyCheckValue(key, keyLength, digits);
+      const calc::CalcOutcome ours = payments::KeyCheckValue(key, keyLength, digits);
       ASSERT_TRUE(ours.bCompleted) << key;
       EXPECT_EQ(ours.strResult, theirs.substr(0, digits)) << key;
     }

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "calc/card_values.h"
-#include "calc/dukpt.h"
-#include "calc/emv.h"
-#include "calc/key_block.h"
-#include "calc/key_tools.h"
-#include "calc/mac.h"
-#include "calc/pin_block.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "kat_vectors.h"
+#include "payments/card_values.h"
+#include "payments/dukpt.h"
+#include "payments/emv.h"
+#include "payments/key_block.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
+#include "payments/pin_block.h"
 #include "tests/secret_text.h"
 
 namespace {
@@ -101,7 +101,7 @@ TEST(Mac, PublishedExamples) {
     const int algorithm = std::stoi(row[1]), padding = std::stoi(row[2]);
     const std::string& key = row[3];
     const calc::CalcOutcome mac =
-        calc::Mac(row[4], key, LengthOf(key), algorithm, padding, row[5].size());
+        payments::Mac(row[4], key, LengthOf(key), algorithm, padding, row[5].size());
     ASSERT_TRUE(mac.bCompleted) << row[0];
     EXPECT_EQ(mac.strResult, row[5]) << row[0];
     EXPECT_EQ(ReferenceMac(row[4], key, algorithm, padding).substr(0, row[5].size()), row[5])
@@ -113,13 +113,13 @@ TEST(Mac, PublishedExamples) {
 // every length.
 TEST(Mac, EqualsTheConstructionOnOpenSsl) {
   std::mt19937_64 random(20261217);
-  for (const int algorithm : {calc::kMacAlgorithmCbc, calc::kMacAlgorithmRetail}) {
+  for (const int algorithm : {payments::kMacAlgorithmCbc, payments::kMacAlgorithmRetail}) {
     for (const int padding : {1, 2, 3}) {
       for (int i = 0; i < 1000; ++i) {
         const std::string data = testdata::RandomHex(random, 2 * (random() % 101));
         const std::string key = testdata::RandomHex(random, 16 * (1 + random() % 3));
         const calc::CalcOutcome mac =
-            calc::Mac(data, key, LengthOf(key), algorithm, padding, calc::kMaxMacDigits);
+            payments::Mac(data, key, LengthOf(key), algorithm, padding, payments::kMaxMacDigits);
         ASSERT_TRUE(mac.bCompleted);
         ASSERT_EQ(mac.strResult, ReferenceMac(data, key, algorithm, padding))
             << "algorithm " << algorithm << ", padding " << padding << ", key " << key << ", data '"
@@ -137,20 +137,22 @@ TEST(Mac, RefusesWhatItCannotUse) {
     int algorithm, padding;
     std::string_view message;
   } const cases[] = {
-      {"odd digits", "ABC", 1, 1, calc::kBadMacDataText},
-      {"not hex", "ABCG", 1, 1, calc::kBadMacDataText},
-      {"algorithm 2", "AB", 2, 1, calc::kBadMacAlgorithmText},
-      {"padding 4", "AB", 1, 4, calc::kBadPaddingText},
+      {"odd digits", "ABC", 1, 1, payments::kBadMacDataText},
+      {"not hex", "ABCG", 1, 1, payments::kBadMacDataText},
+      {"algorithm 2", "AB", 2, 1, payments::kBadMacAlgorithmText},
+      {"padding 4", "AB", 1, 4, payments::kBadPaddingText},
   };
   for (const auto& c : cases) {
-    const calc::CalcOutcome mac = calc::Mac(c.data, key, calc::kSingle, c.algorithm, c.padding, 8);
+    const calc::CalcOutcome mac =
+        payments::Mac(c.data, key, calc::kSingle, c.algorithm, c.padding, 8);
     EXPECT_FALSE(mac.bCompleted) << c.name;
     ASSERT_EQ(mac.messages.size(), 1u) << c.name;
     EXPECT_EQ(mac.messages[0].strText, c.message) << c.name;
   }
   // The key's checks and warnings are Calculate's.
-  EXPECT_EQ(calc::Mac("AB", "0123", calc::kSingle, 1, 1, 8).messages[0].strText, calc::kBadKeyText);
-  const calc::CalcOutcome cut = calc::Mac("AB", key + key, calc::kSingle, 1, 1, 8);
+  EXPECT_EQ(payments::Mac("AB", "0123", calc::kSingle, 1, 1, 8).messages[0].strText,
+            calc::kBadKeyText);
+  const calc::CalcOutcome cut = payments::Mac("AB", key + key, calc::kSingle, 1, 1, 8);
   EXPECT_TRUE(cut.bCompleted);
   EXPECT_EQ(cut.messages.at(0).strText, calc::kOnly16Text);
 }
@@ -159,8 +161,8 @@ TEST(Cmac, PublishedExamples) {
   const auto rows = testdata::ReadRows("cmac.tsv");
   ASSERT_EQ(rows.size(), 8u);
   for (const auto& row : rows) {
-    const calc::CalcOutcome mac = calc::Mac(row[2], row[1], LengthOf(row[1]),
-                                            calc::kMacAlgorithmCmac, 0, calc::kMaxMacDigits);
+    const calc::CalcOutcome mac = payments::Mac(
+        row[2], row[1], LengthOf(row[1]), payments::kMacAlgorithmCmac, 0, payments::kMaxMacDigits);
     ASSERT_TRUE(mac.bCompleted) << row[0];
     EXPECT_EQ(mac.strResult, row[3]) << row[0];
   }
@@ -191,8 +193,8 @@ TEST(Cmac, EqualsOpenSslsCmac) {
   for (int i = 0; i < 1000; ++i) {
     const std::string data = testdata::RandomHex(random, 2 * (random() % 101));
     const std::string key = testdata::RandomHex(random, 16 * (2 + random() % 2));
-    const calc::CalcOutcome mac =
-        calc::Mac(data, key, LengthOf(key), calc::kMacAlgorithmCmac, 0, calc::kMaxMacDigits);
+    const calc::CalcOutcome mac = payments::Mac(
+        data, key, LengthOf(key), payments::kMacAlgorithmCmac, 0, payments::kMaxMacDigits);
     ASSERT_TRUE(mac.bCompleted);
     ASSERT_EQ(mac.strResult, ReferenceCmac(key, data)) << key << " '" << data << "'";
   }
@@ -204,12 +206,12 @@ TEST(PinBlock, PublishedExamples) {
   for (const auto& row : rows) {
     const int format = std::stoi(row[1]);
     const std::string key = row[4] == "-" ? "" : row[4];
-    const calc::CalcOutcome made = calc::MakePinBlock(row[2], row[3], format, "", key,
-                                                      key.empty() ? calc::kSingle : LengthOf(key));
+    const calc::CalcOutcome made = payments::MakePinBlock(
+        row[2], row[3], format, "", key, key.empty() ? calc::kSingle : LengthOf(key));
     ASSERT_TRUE(made.bCompleted) << row[0];
     EXPECT_EQ(made.strResult, row[5]) << row[0];
-    const calc::CalcOutcome read = calc::ReadPinBlock(row[5], row[3], format, key,
-                                                      key.empty() ? calc::kSingle : LengthOf(key));
+    const calc::CalcOutcome read = payments::ReadPinBlock(
+        row[5], row[3], format, key, key.empty() ? calc::kSingle : LengthOf(key));
     ASSERT_TRUE(read.bCompleted) << row[0];
     EXPECT_EQ(read.strResult, row[2]) << row[0];
   }
@@ -228,14 +230,14 @@ TEST(PinBlock, MadeThenReadGivesThePinBack) {
     const int format = i % 4;
     const std::string pin = digits(4 + random() % 9, "0123456789", 10);
     const std::string pan = digits(13 + random() % 7, "0123456789", 10);
-    const std::size_t fillSize = calc::FillDigits(pin.size());
+    const std::size_t fillSize = payments::FillDigits(pin.size());
     const std::string fill =
         format == 3 ? digits(fillSize, "ABCDEF", 6) : digits(fillSize, "0123456789ABCDEF", 16);
     const std::string key = i % 4 == 0 ? "" : testdata::RandomHex(random, 16 * (i % 4));
     const calc::KeyLength length = key.empty() ? calc::kSingle : LengthOf(key);
-    const calc::CalcOutcome made = calc::MakePinBlock(pin, pan, format, fill, key, length);
+    const calc::CalcOutcome made = payments::MakePinBlock(pin, pan, format, fill, key, length);
     ASSERT_TRUE(made.bCompleted) << format << " " << pan;
-    const calc::CalcOutcome read = calc::ReadPinBlock(made.strResult, pan, format, key, length);
+    const calc::CalcOutcome read = payments::ReadPinBlock(made.strResult, pan, format, key, length);
     ASSERT_TRUE(read.bCompleted) << format << " " << pan << " " << made.strResult.view();
     ASSERT_EQ(read.strResult, pin);
   }
@@ -249,23 +251,25 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
     int format;
     std::string_view fault;
   } const cases[] = {
-      {"format 1 read as format 0", "141234ABCDEF0123", pan, 0, calc::kControlFieldText},
-      {"format 0 read as format 3", "041225EEEEEEEEEE", pan, 3, calc::kControlFieldText},
-      {"PIN length 3", "13123FFFFFFFFFFF", "", 1, calc::kPinLengthText},
-      {"PIN length 13", "1D1234567890123F", "", 1, calc::kPinLengthText},
-      {"a letter among the first two PIN digits", "041A25EEEEEEEEEE", pan, 0, calc::kPinDigitText},
-      {"format 1, a letter among the PIN digits", "14123AFFFFFFFFFF", "", 1, calc::kPinDigitText},
-      {"format 0, a fill that is not F", "041225EEEEEEEEEF", pan, 0, calc::kFillFaultText},
-      {"format 3, a fill that is not A-F", "341225EEEEEEEE11", pan, 3, calc::kFillFaultText},
+      {"format 1 read as format 0", "141234ABCDEF0123", pan, 0, payments::kControlFieldText},
+      {"format 0 read as format 3", "041225EEEEEEEEEE", pan, 3, payments::kControlFieldText},
+      {"PIN length 3", "13123FFFFFFFFFFF", "", 1, payments::kPinLengthText},
+      {"PIN length 13", "1D1234567890123F", "", 1, payments::kPinLengthText},
+      {"a letter among the first two PIN digits", "041A25EEEEEEEEEE", pan, 0,
+       payments::kPinDigitText},
+      {"format 1, a letter among the PIN digits", "14123AFFFFFFFFFF", "", 1,
+       payments::kPinDigitText},
+      {"format 0, a fill that is not F", "041225EEEEEEEEEF", pan, 0, payments::kFillFaultText},
+      {"format 3, a fill that is not A-F", "341225EEEEEEEE11", pan, 3, payments::kFillFaultText},
       {"format 0 under another PAN: its PIN digits", "041225EEEEEEEEEE", "4999999999999999", 0,
-       calc::kPanMismatchText},
+       payments::kPanMismatchText},
       {"format 0 under another PAN: its fill", "041225EEEEEEEEEE", "4222222222222222", 0,
-       calc::kFillFaultText},
-      {"not 16 digits", "041225EEEEEEEE", pan, 0, calc::kBadPinBlockText},
-      {"a PAN of 12 digits", "041225EEEEEEEEEE", "411111111111", 0, calc::kBadPanText},
+       payments::kFillFaultText},
+      {"not 16 digits", "041225EEEEEEEE", pan, 0, payments::kBadPinBlockText},
+      {"a PAN of 12 digits", "041225EEEEEEEEEE", "411111111111", 0, payments::kBadPanText},
   };
   for (const auto& c : cases) {
-    const calc::CalcOutcome read = calc::ReadPinBlock(c.block, c.pan, c.format);
+    const calc::CalcOutcome read = payments::ReadPinBlock(c.block, c.pan, c.format);
     EXPECT_FALSE(read.bCompleted) << c.name;
     EXPECT_EQ(read.strResult, "") << c.name;
     ASSERT_EQ(read.messages.size(), 1u) << c.name;
@@ -277,16 +281,16 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
     int format;
     std::string_view fault;
   } const unmade[] = {
-      {"PIN of 3 digits", "123", pan, "", 0, calc::kBadPinText},
-      {"PIN of 13 digits", "1234567890123", pan, "", 0, calc::kBadPinText},
-      {"PIN with a letter", "12A4", pan, "", 0, calc::kBadPinText},
-      {"PAN of 20 digits", "1234", "41111111111111111111", "", 0, calc::kBadPanText},
-      {"format 3, fill with a digit", "1234", pan, "ABCDEFABC1", 3, calc::kBadFillText},
-      {"format 1, fill one short", "1234", "", "ABCDEF012", 1, calc::kBadFillText},
-      {"format 4", "1234", pan, "", 4, calc::kBadPinFormatText},
+      {"PIN of 3 digits", "123", pan, "", 0, payments::kBadPinText},
+      {"PIN of 13 digits", "1234567890123", pan, "", 0, payments::kBadPinText},
+      {"PIN with a letter", "12A4", pan, "", 0, payments::kBadPinText},
+      {"PAN of 20 digits", "1234", "41111111111111111111", "", 0, payments::kBadPanText},
+      {"format 3, fill with a digit", "1234", pan, "ABCDEFABC1", 3, payments::kBadFillText},
+      {"format 1, fill one short", "1234", "", "ABCDEF012", 1, payments::kBadFillText},
+      {"format 4", "1234", pan, "", 4, payments::kBadPinFormatText},
   };
   for (const auto& c : unmade) {
-    const calc::CalcOutcome made = calc::MakePinBlock(c.pin, c.pan, c.format, c.fill);
+    const calc::CalcOutcome made = payments::MakePinBlock(c.pin, c.pan, c.format, c.fill);
     EXPECT_FALSE(made.bCompleted) << c.name;
     ASSERT_EQ(made.messages.size(), 1u) << c.name;
     EXPECT_EQ(made.messages[0].strText, c.fault) << c.name;
@@ -326,7 +330,7 @@ std::string Xor(const std::string& a, const std::string& b) { return *des::XorHe
 
 // TDES DUKPT on OpenSSL's DES, as X9.24-1 Annex A writes it: the initial key, then for each
 // one-bit of the counter from the highest the non-reversible step, and the variants.
-std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc::DukptUse use) {
+std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, payments::DukptUse use) {
   const std::uint64_t low = std::stoull(ksn.substr(4), nullptr, 16);
   const std::uint64_t counter = low & 0x1FFFFF;
   char cleared[17];
@@ -335,7 +339,7 @@ std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc:
   const std::string left8 = (ksn.substr(0, 4) + cleared).substr(0, 16);
   std::string key =
       Ede2Block(bdk, left8) + Ede2Block(Xor(bdk, "C0C0C0C000000000C0C0C0C000000000"), left8);
-  if (use == calc::DukptUse::kInitial) return key;
+  if (use == payments::DukptUse::kInitial) return key;
   std::uint64_t reg = low & ~std::uint64_t{0x1FFFFF};
   for (std::uint64_t bit = 1 << 20; bit != 0; bit >>= 1) {
     if (!(counter & bit)) continue;
@@ -351,15 +355,15 @@ std::string ReferenceDukpt(const std::string& bdk, const std::string& ksn, calc:
     return Ede2Block(variant, variant.substr(0, 16)) + Ede2Block(variant, variant.substr(16));
   };
   switch (use) {
-    case calc::DukptUse::kPin:
+    case payments::DukptUse::kPin:
       return Xor(key, "00000000000000FF00000000000000FF");
-    case calc::DukptUse::kMacRequest:
+    case payments::DukptUse::kMacRequest:
       return Xor(key, "000000000000FF00000000000000FF00");
-    case calc::DukptUse::kMacResponse:
+    case payments::DukptUse::kMacResponse:
       return Xor(key, "00000000FF00000000000000FF000000");
-    case calc::DukptUse::kDataRequest:
+    case payments::DukptUse::kDataRequest:
       return data(Xor(key, "0000000000FF00000000000000FF0000"));
-    case calc::DukptUse::kDataResponse:
+    case payments::DukptUse::kDataResponse:
       return data(Xor(key, "000000FF00000000000000FF00000000"));
     default:
       return key;
@@ -378,29 +382,30 @@ TEST(Dukpt, PublishedSequence) {
   ASSERT_EQ(rows.size(), 6u);
   const std::string message = "3430313233343536373839303944393837";  // 4012345678909D987
   const auto key = [](std::string_view from, bool initial, const std::string& ksn,
-                      calc::DukptUse use) {
-    const calc::CalcOutcome derived = calc::DukptKey(from, initial, ksn, use);
+                      payments::DukptUse use) {
+    const calc::CalcOutcome derived = payments::DukptKey(from, initial, ksn, use);
     EXPECT_TRUE(derived.bCompleted) << ksn;
     return Text(derived.strResult);
   };
   for (const auto& row : rows) {
     const std::string& ksn = row[1];
-    EXPECT_EQ(key(kDukptBdk, false, ksn, calc::DukptUse::kTransaction), row[2]) << row[0];
-    EXPECT_EQ(key(kDukptIpek, true, ksn, calc::DukptUse::kTransaction), row[2]) << row[0];
+    EXPECT_EQ(key(kDukptBdk, false, ksn, payments::DukptUse::kTransaction), row[2]) << row[0];
+    EXPECT_EQ(key(kDukptIpek, true, ksn, payments::DukptUse::kTransaction), row[2]) << row[0];
     if (row[3] == "-") continue;
-    const std::string pinKey = key(kDukptBdk, false, ksn, calc::DukptUse::kPin);
-    EXPECT_EQ(calc::MakePinBlock("1234", "4012345678909", 0, "", pinKey, calc::kDouble).strResult,
-              row[3])
+    const std::string pinKey = key(kDukptBdk, false, ksn, payments::DukptUse::kPin);
+    EXPECT_EQ(
+        payments::MakePinBlock("1234", "4012345678909", 0, "", pinKey, calc::kDouble).strResult,
+        row[3])
         << row[0];
-    for (const auto& [use, mac] : {std::pair{calc::DukptUse::kMacRequest, row[4]},
-                                   std::pair{calc::DukptUse::kMacResponse, row[5]}}) {
-      EXPECT_EQ(
-          calc::Mac(message, key(kDukptBdk, false, ksn, use), calc::kDouble, 3, 1, 16).strResult,
-          mac)
+    for (const auto& [use, mac] : {std::pair{payments::DukptUse::kMacRequest, row[4]},
+                                   std::pair{payments::DukptUse::kMacResponse, row[5]}}) {
+      EXPECT_EQ(payments::Mac(message, key(kDukptBdk, false, ksn, use), calc::kDouble, 3, 1, 16)
+                    .strResult,
+                mac)
           << row[0];
     }
-    for (const auto& [use, data] : {std::pair{calc::DukptUse::kDataRequest, row[6]},
-                                    std::pair{calc::DukptUse::kDataResponse, row[7]}}) {
+    for (const auto& [use, data] : {std::pair{payments::DukptUse::kDataRequest, row[6]},
+                                    std::pair{payments::DukptUse::kDataResponse, row[7]}}) {
       calc::KeyBuffers material;
       EXPECT_EQ(calc::Calculate(message + std::string(14, '0'), key(kDukptBdk, false, ksn, use),
                                 calc::kEncrypt, calc::kDouble, calc::kCbc, material.View())
@@ -409,13 +414,13 @@ TEST(Dukpt, PublishedSequence) {
           << row[0];
     }
   }
-  const std::map<std::string, calc::DukptUse> uses = {
-      {"initial", calc::DukptUse::kInitial},
-      {"pin", calc::DukptUse::kPin},
-      {"mac-request", calc::DukptUse::kMacRequest},
-      {"mac-response", calc::DukptUse::kMacResponse},
-      {"data-request", calc::DukptUse::kDataRequest},
-      {"data-response", calc::DukptUse::kDataResponse}};
+  const std::map<std::string, payments::DukptUse> uses = {
+      {"initial", payments::DukptUse::kInitial},
+      {"pin", payments::DukptUse::kPin},
+      {"mac-request", payments::DukptUse::kMacRequest},
+      {"mac-response", payments::DukptUse::kMacResponse},
+      {"data-request", payments::DukptUse::kDataRequest},
+      {"data-response", payments::DukptUse::kDataResponse}};
   for (const auto& row : testdata::ReadRows("dukpt_keys.tsv"))
     EXPECT_EQ(key(kDukptBdk, false, row[1], uses.at(row[2])), row[3]) << row[0];
 }
@@ -434,19 +439,20 @@ std::string RandomKsn(std::mt19937_64& random, int ones) {
 
 TEST(Dukpt, EqualsTheConstructionOnOpenSsl) {
   std::mt19937_64 random(924);
-  const calc::DukptUse uses[] = {calc::DukptUse::kInitial,     calc::DukptUse::kTransaction,
-                                 calc::DukptUse::kPin,         calc::DukptUse::kMacRequest,
-                                 calc::DukptUse::kMacResponse, calc::DukptUse::kDataRequest,
-                                 calc::DukptUse::kDataResponse};
+  const payments::DukptUse uses[] = {
+      payments::DukptUse::kInitial,     payments::DukptUse::kTransaction,
+      payments::DukptUse::kPin,         payments::DukptUse::kMacRequest,
+      payments::DukptUse::kMacResponse, payments::DukptUse::kDataRequest,
+      payments::DukptUse::kDataResponse};
   for (int i = 0; i < 1000; ++i) {
     const std::string bdk = testdata::RandomHex(random, 32);
     const std::string ksn = RandomKsn(random, 1 + i % 10);
-    const calc::DukptUse use = uses[i % 7];
-    const calc::CalcOutcome derived = calc::DukptKey(bdk, false, ksn, use);
+    const payments::DukptUse use = uses[i % 7];
+    const calc::CalcOutcome derived = payments::DukptKey(bdk, false, ksn, use);
     ASSERT_TRUE(derived.bCompleted) << bdk << " " << ksn;
     ASSERT_EQ(derived.strResult, ReferenceDukpt(bdk, ksn, use)) << bdk << " " << ksn << " " << i;
-    const std::string ipek = ReferenceDukpt(bdk, ksn, calc::DukptUse::kInitial);
-    ASSERT_EQ(calc::DukptKey(ipek, true, ksn, use).strResult, derived.strResult) << ksn;
+    const std::string ipek = ReferenceDukpt(bdk, ksn, payments::DukptUse::kInitial);
+    ASSERT_EQ(payments::DukptKey(ipek, true, ksn, use).strResult, derived.strResult) << ksn;
   }
 }
 
@@ -455,34 +461,35 @@ TEST(Dukpt, RefusesWhatTheStandardRefuses) {
   struct Case {
     const char* name;
     std::string key, ksn;
-    calc::DukptUse use;
+    payments::DukptUse use;
     std::string_view fault;
   } const cases[] = {
-      {"a KSN of 19 digits", bdk, "FFFF9876543210E0001", calc::DukptUse::kTransaction,
-       calc::kBadKsnText},
-      {"a KSN of 21 digits", bdk, "FFFF9876543210E000011", calc::DukptUse::kTransaction,
-       calc::kBadKsnText},
-      {"a KSN with a letter", bdk, "FFFF9876543210E0000G", calc::DukptUse::kTransaction,
-       calc::kBadKsnText},
-      {"a counter of 11 one-bits", bdk, "FFFF9876543210E007FF", calc::DukptUse::kPin,
-       calc::kCounterOnesText},
+      {"a KSN of 19 digits", bdk, "FFFF9876543210E0001", payments::DukptUse::kTransaction,
+       payments::kBadKsnText},
+      {"a KSN of 21 digits", bdk, "FFFF9876543210E000011", payments::DukptUse::kTransaction,
+       payments::kBadKsnText},
+      {"a KSN with a letter", bdk, "FFFF9876543210E0000G", payments::DukptUse::kTransaction,
+       payments::kBadKsnText},
+      {"a counter of 11 one-bits", bdk, "FFFF9876543210E007FF", payments::DukptUse::kPin,
+       payments::kCounterOnesText},
       {"a counter of 0 for a transaction key", bdk, "FFFF9876543210E00000",
-       calc::DukptUse::kTransaction, calc::kZeroCounterText},
+       payments::DukptUse::kTransaction, payments::kZeroCounterText},
       {"a single-length key", bdk.substr(0, 16), "FFFF9876543210E00001",
-       calc::DukptUse::kTransaction, calc::kBadDukptKeyText},
+       payments::DukptUse::kTransaction, payments::kBadDukptKeyText},
       {"a triple-length key", bdk + bdk.substr(0, 16), "FFFF9876543210E00001",
-       calc::DukptUse::kTransaction, calc::kBadDukptKeyText},
+       payments::DukptUse::kTransaction, payments::kBadDukptKeyText},
   };
   for (const auto& c : cases) {
-    const calc::CalcOutcome derived = calc::DukptKey(c.key, false, c.ksn, c.use);
+    const calc::CalcOutcome derived = payments::DukptKey(c.key, false, c.ksn, c.use);
     EXPECT_FALSE(derived.bCompleted) << c.name;
     ASSERT_EQ(derived.messages.size(), 1u) << c.name;
     EXPECT_EQ(derived.messages[0].strText, c.fault) << c.name;
   }
   // Ten one-bits are the most a device uses, and allowed; the initial key needs no counter.
-  EXPECT_TRUE(calc::DukptKey(bdk, false, "FFFF9876543210E003FF", calc::DukptUse::kPin).bCompleted);
   EXPECT_TRUE(
-      calc::DukptKey(bdk, false, "FFFF9876543210E00000", calc::DukptUse::kInitial).bCompleted);
+      payments::DukptKey(bdk, false, "FFFF9876543210E003FF", payments::DukptUse::kPin).bCompleted);
+  EXPECT_TRUE(payments::DukptKey(bdk, false, "FFFF9876543210E00000", payments::DukptUse::kInitial)
+                  .bCompleted);
 }
 
 // The schemes' decimalisation on OpenSSL's result: the decimal digits, then the others
@@ -522,9 +529,9 @@ TEST(CardValues, PublishedExamples) {
   for (const auto& row : rows) {
     const std::string first = row[4].substr(0, row[4].find(':'));
     const std::string second = row[4].substr(row[4].find(':') + 1);
-    const calc::CalcOutcome value = row[1] == "cvv"
-                                        ? calc::CardVerificationValue(row[2], row[3], first, second)
-                                        : calc::PinVerificationValue(row[2], row[3], first, second);
+    const calc::CalcOutcome value =
+        row[1] == "cvv" ? payments::CardVerificationValue(row[2], row[3], first, second)
+                        : payments::PinVerificationValue(row[2], row[3], first, second);
     ASSERT_TRUE(value.bCompleted) << row[0];
     EXPECT_EQ(value.strResult, row[5]) << row[0];
   }
@@ -540,57 +547,61 @@ TEST(CardValues, EqualTheConstructionsOnOpenSsl) {
     const std::string pan = digits(12 + random() % 8);
     const std::string expiry = digits(4), code = digits(3), pvki = digits(1);
     const std::string pin = digits(4 + random() % 9);
-    ASSERT_EQ(calc::CardVerificationValue(key, pan, expiry, code).strResult,
+    ASSERT_EQ(payments::CardVerificationValue(key, pan, expiry, code).strResult,
               ReferenceCvv(key, pan, expiry, code))
         << key << " " << pan;
-    ASSERT_EQ(calc::PinVerificationValue(key, pan, pvki, pin).strResult,
+    ASSERT_EQ(payments::PinVerificationValue(key, pan, pvki, pin).strResult,
               ReferencePvv(key, pan, pvki, pin))
         << key << " " << pan;
     const std::string pvk = testdata::RandomHex(random, 16 * (1 + random() % 2));
     const std::string table = digits(16);
-    const std::string validation = calc::ValidationData(pan, "0123456789ABCDEF"[random() % 16]);
+    const std::string validation = payments::ValidationData(pan, "0123456789ABCDEF"[random() % 16]);
     const std::string natural = ReferenceNaturalPin(pvk, validation, table, pin.size());
-    ASSERT_EQ(calc::NaturalPin(pvk, validation, table, pin.size()).strResult, natural);
-    const calc::CalcOutcome offset = calc::PinOffset(pvk, validation, table, pin);
+    ASSERT_EQ(payments::NaturalPin(pvk, validation, table, pin.size()).strResult, natural);
+    const calc::CalcOutcome offset = payments::PinOffset(pvk, validation, table, pin);
     ASSERT_TRUE(offset.bCompleted);
     for (std::size_t d = 0; d < pin.size(); ++d)
       ASSERT_EQ((natural[d] - '0' + offset.strResult[d] - '0') % 10, pin[d] - '0') << pin;
-    ASSERT_EQ(calc::PinFromOffset(pvk, validation, table, offset.strResult).strResult, pin);
+    ASSERT_EQ(payments::PinFromOffset(pvk, validation, table, offset.strResult).strResult, pin);
   }
 }
 
 TEST(CardValues, RefusedByTheirFault) {
   const std::string key = "0123456789ABCDEFFEDCBA9876543210", pan = "1234567890123456";
-  const std::string validation = calc::ValidationData(pan, 'F');
-  const std::string table(calc::kDefaultDecimalisation);
+  const std::string validation = payments::ValidationData(pan, 'F');
+  const std::string table(payments::kDefaultDecimalisation);
   ExpectRefusals({
       {"CVV, a single-length key",
-       calc::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"), calc::kBadValueKeyText},
-      {"CVV, a PAN of 11 digits", calc::CardVerificationValue(key, "12345678901", "9912", "220"),
-       calc::kBadCardPanText},
+       payments::CardVerificationValue(key.substr(0, 16), pan, "9912", "220"),
+       payments::kBadValueKeyText},
+      {"CVV, a PAN of 11 digits",
+       payments::CardVerificationValue(key, "12345678901", "9912", "220"),
+       payments::kBadCardPanText},
       {"CVV, a PAN with a letter",
-       calc::CardVerificationValue(key, "123456789012345A", "9912", "220"), calc::kBadCardPanText},
-      {"CVV, an expiry of 3 digits", calc::CardVerificationValue(key, pan, "912", "220"),
-       calc::kBadExpiryText},
-      {"CVV, a service code of 4 digits", calc::CardVerificationValue(key, pan, "9912", "2201"),
-       calc::kBadServiceCodeText},
-      {"PVV, a PVKI of 2 digits", calc::PinVerificationValue(key, pan, "12", "4524"),
-       calc::kBadPvkiText},
-      {"PVV, a PIN of 3 digits", calc::PinVerificationValue(key, pan, "3", "452"),
-       calc::kBadPinText},
-      {"IBM 3624, a key of 20 digits", calc::NaturalPin(key.substr(0, 20), validation, table, 4),
-       calc::kBadPvkText},
-      {"IBM 3624, a table with a letter", calc::NaturalPin(key, validation, "012345678901234A", 4),
-       calc::kBadTableText},
-      {"IBM 3624, a table of 15 digits", calc::NaturalPin(key, validation, "012345678901234", 4),
-       calc::kBadTableText},
+       payments::CardVerificationValue(key, "123456789012345A", "9912", "220"),
+       payments::kBadCardPanText},
+      {"CVV, an expiry of 3 digits", payments::CardVerificationValue(key, pan, "912", "220"),
+       payments::kBadExpiryText},
+      {"CVV, a service code of 4 digits", payments::CardVerificationValue(key, pan, "9912", "2201"),
+       payments::kBadServiceCodeText},
+      {"PVV, a PVKI of 2 digits", payments::PinVerificationValue(key, pan, "12", "4524"),
+       payments::kBadPvkiText},
+      {"PVV, a PIN of 3 digits", payments::PinVerificationValue(key, pan, "3", "452"),
+       payments::kBadPinText},
+      {"IBM 3624, a key of 20 digits",
+       payments::NaturalPin(key.substr(0, 20), validation, table, 4), payments::kBadPvkText},
+      {"IBM 3624, a table with a letter",
+       payments::NaturalPin(key, validation, "012345678901234A", 4), payments::kBadTableText},
+      {"IBM 3624, a table of 15 digits",
+       payments::NaturalPin(key, validation, "012345678901234", 4), payments::kBadTableText},
       {"IBM 3624, validation data of 15 digits",
-       calc::NaturalPin(key, validation.substr(1), table, 4), calc::kBadValidationText},
-      {"IBM 3624, a length of 3", calc::NaturalPin(key, validation, table, 3), calc::kBadPinText},
-      {"IBM 3624, an offset of 3 digits", calc::PinFromOffset(key, validation, table, "123"),
-       calc::kBadOffsetText},
-      {"IBM 3624, a PIN with a letter", calc::PinOffset(key, validation, table, "12A4"),
-       calc::kBadPinText},
+       payments::NaturalPin(key, validation.substr(1), table, 4), payments::kBadValidationText},
+      {"IBM 3624, a length of 3", payments::NaturalPin(key, validation, table, 3),
+       payments::kBadPinText},
+      {"IBM 3624, an offset of 3 digits", payments::PinFromOffset(key, validation, table, "123"),
+       payments::kBadOffsetText},
+      {"IBM 3624, a PIN with a letter", payments::PinOffset(key, validation, table, "12A4"),
+       payments::kBadPinText},
   });
 }
 
@@ -606,17 +617,18 @@ TEST(Emv, PublishedExamples) {
     const std::string second =
         row[3].find(':') == std::string::npos ? "" : row[3].substr(row[3].find(':') + 1);
     const calc::CalcOutcome outcome =
-        function == "icc-a"     ? calc::IccMasterKey(row[2], first, second, calc::IccOption::kA)
-        : function == "icc-b"   ? calc::IccMasterKey(row[2], first, second, calc::IccOption::kB)
-        : function == "session" ? calc::SessionKey(row[2], first)
-        : function == "arqc"    ? calc::Arqc(row[2], first, 2)
-        : function == "arpc1"   ? calc::ArpcMethod1(row[2], first, second)
-                                : calc::ArpcMethod2(row[2], first, second);
+        function == "icc-a" ? payments::IccMasterKey(row[2], first, second, payments::IccOption::kA)
+        : function == "icc-b"
+            ? payments::IccMasterKey(row[2], first, second, payments::IccOption::kB)
+        : function == "session" ? payments::SessionKey(row[2], first)
+        : function == "arqc"    ? payments::Arqc(row[2], first, 2)
+        : function == "arpc1"   ? payments::ArpcMethod1(row[2], first, second)
+                                : payments::ArpcMethod2(row[2], first, second);
     ASSERT_TRUE(outcome.bCompleted) << row[0];
     EXPECT_EQ(outcome.strResult, row[4]) << row[0];
   }
   // By the PAN's length: B for the 17 digits above.
-  EXPECT_EQ(calc::IccMasterKey(std::string(kDukptBdk), "99012345678901234", "45").strResult,
+  EXPECT_EQ(payments::IccMasterKey(std::string(kDukptBdk), "99012345678901234", "45").strResult,
             "985EC4FD3EDF6162E31AF1C7D0543416");
 }
 
@@ -654,23 +666,23 @@ TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
     }
     const std::string master =
         OddParity(Ede2Block(key, y) + Ede2Block(key, Xor(y, "FFFFFFFFFFFFFFFF")));
-    ASSERT_EQ(calc::IccMasterKey(key, pan, psn).strResult, master) << pan << " " << psn;
+    ASSERT_EQ(payments::IccMasterKey(key, pan, psn).strResult, master) << pan << " " << psn;
     const std::string r = testdata::RandomHex(random, 16);
     std::string f1 = r, f2 = r;
     f1.replace(4, 2, "F0");
     f2.replace(4, 2, "0F");
     const std::string session = OddParity(Ede2Block(master, f1) + Ede2Block(master, f2));
-    ASSERT_EQ(calc::SessionKey(master, r).strResult, session) << r;
+    ASSERT_EQ(payments::SessionKey(master, r).strResult, session) << r;
     const std::string data = testdata::RandomHex(random, 2 * (random() % 65));
     const int padding = 1 + static_cast<int>(random() % 2);
     const std::string arqc = ReferenceMac(data, session, 3, padding);
-    ASSERT_EQ(calc::Arqc(session, data, padding).strResult, arqc) << data;
+    ASSERT_EQ(payments::Arqc(session, data, padding).strResult, arqc) << data;
     const std::string arc = testdata::RandomHex(random, 4);
-    ASSERT_EQ(calc::ArpcMethod1(session, arqc, arc).strResult,
+    ASSERT_EQ(payments::ArpcMethod1(session, arqc, arc).strResult,
               Ede2Block(session, Xor(arqc, arc + "000000000000")));
     const std::string csu = testdata::RandomHex(random, 8);
     const std::string proprietary = testdata::RandomHex(random, 2 * (random() % 9));
-    ASSERT_EQ(calc::ArpcMethod2(session, arqc, csu, proprietary).strResult,
+    ASSERT_EQ(payments::ArpcMethod2(session, arqc, csu, proprietary).strResult,
               ReferenceMac(arqc + csu + proprietary, session, 3, 2).substr(0, 8));
   }
 }
@@ -678,21 +690,23 @@ TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
 TEST(Emv, RefusedByTheirFault) {
   const std::string key(kDukptBdk);
   ExpectRefusals({
-      {"a single-length key", calc::IccMasterKey(key.substr(0, 16), "1234567890123456", "01"),
-       calc::kBadEmvKeyText},
-      {"a PAN of 20 digits", calc::IccMasterKey(key, "12345678901234567890", "01"),
-       calc::kBadEmvPanText},
-      {"a PSN of 1 digit", calc::IccMasterKey(key, "1234567890123456", "1"), calc::kBadEmvPanText},
+      {"a single-length key", payments::IccMasterKey(key.substr(0, 16), "1234567890123456", "01"),
+       payments::kBadEmvKeyText},
+      {"a PAN of 20 digits", payments::IccMasterKey(key, "12345678901234567890", "01"),
+       payments::kBadEmvPanText},
+      {"a PSN of 1 digit", payments::IccMasterKey(key, "1234567890123456", "1"),
+       payments::kBadEmvPanText},
       {"option B of a short PAN",
-       calc::IccMasterKey(key, "1234567890123456", "01", calc::IccOption::kB),
-       calc::kBadEmvOptionText},
-      {"an ATC of 3 digits", calc::SessionKey(key, "001"), calc::kBadDiversificationText},
-      {"an ARQC of 15 digits", calc::ArpcMethod1(key, "FA624250B008B59", "0000"),
-       calc::kBadArqcText},
-      {"an ARC of 2 digits", calc::ArpcMethod1(key, "FA624250B008B59A", "00"), calc::kBadArcText},
-      {"a CSU of 6 digits", calc::ArpcMethod2(key, "FA624250B008B59A", "000000"),
-       calc::kBadCsuText},
-      {"odd data", calc::Arqc(key, "ABC", 1), calc::kBadMacDataText},
+       payments::IccMasterKey(key, "1234567890123456", "01", payments::IccOption::kB),
+       payments::kBadEmvOptionText},
+      {"an ATC of 3 digits", payments::SessionKey(key, "001"), payments::kBadDiversificationText},
+      {"an ARQC of 15 digits", payments::ArpcMethod1(key, "FA624250B008B59", "0000"),
+       payments::kBadArqcText},
+      {"an ARC of 2 digits", payments::ArpcMethod1(key, "FA624250B008B59A", "00"),
+       payments::kBadArcText},
+      {"a CSU of 6 digits", payments::ArpcMethod2(key, "FA624250B008B59A", "000000"),
+       payments::kBadCsuText},
+      {"odd data", payments::Arqc(key, "ABC", 1), payments::kBadMacDataText},
   });
 }
 
@@ -703,16 +717,16 @@ TEST(KeyBlock, PublishedExamples) {
   ASSERT_EQ(rows.size(), 4u);
   for (const auto& row : rows) {
     std::string header;
-    const calc::CalcOutcome key = calc::UnwrapKeyBlock(row[1], row[2], &header);
+    const calc::CalcOutcome key = payments::UnwrapKeyBlock(row[1], row[2], &header);
     ASSERT_TRUE(key.bCompleted) << row[0] << " " << key.messages.at(0).strText;
     EXPECT_EQ(key.strResult, row[3]) << row[0];
     if (row[4] != "-") {
-      EXPECT_EQ(calc::KeyCheckValue(key.strResult, calc::kDouble).strResult, row[4]) << row[0];
+      EXPECT_EQ(payments::KeyCheckValue(key.strResult, calc::kDouble).strResult, row[4]) << row[0];
     }
     EXPECT_EQ(row[2].rfind(header, 0), 0u) << row[0];
   }
-  EXPECT_EQ(calc::WrapKeyBlock(rows[2][1], "C0000B0TX12S0100KS1800604B120F9292800000", rows[2][3],
-                               "8546A8ED98D1")
+  EXPECT_EQ(payments::WrapKeyBlock(rows[2][1], "C0000B0TX12S0100KS1800604B120F9292800000",
+                                   rows[2][3], "8546A8ED98D1")
                 .strResult,
             rows[2][2]);
 }
@@ -730,9 +744,9 @@ TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
                                  testdata::RandomDigits(random, 1) + "0" +
                                  std::string(1, "ENS"[random() % 3]) + "0000";
       const calc::CalcOutcome block =
-          calc::WrapKeyBlock(kbpk, header, key, testdata::RandomHex(random, 12));
+          payments::WrapKeyBlock(kbpk, header, key, testdata::RandomHex(random, 12));
       ASSERT_TRUE(block.bCompleted) << header;
-      const calc::CalcOutcome back = calc::UnwrapKeyBlock(kbpk, block.strResult, nullptr);
+      const calc::CalcOutcome back = payments::UnwrapKeyBlock(kbpk, block.strResult, nullptr);
       ASSERT_TRUE(back.bCompleted) << block.strResult.view();
       ASSERT_EQ(back.strResult, key);
       // One bit of one character changed, the character kept a hex digit, or a letter or
@@ -743,7 +757,7 @@ TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
       changed[at] = static_cast<char>(was ^ (1 << (random() % 3)));
       if (changed[at] == was || (at >= 16 && des::DigitValue(changed[at]) < 0))
         changed[at] = was == '0' ? '1' : '0';
-      ASSERT_FALSE(calc::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted)
+      ASSERT_FALSE(payments::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted)
           << block.strResult.view() << " at " << at;
     }
   }
@@ -754,24 +768,24 @@ TEST(KeyBlock, RefusedByTheirFault) {
   const std::string block =
       "A0072P0TE00E0000F5161ED902807AF26F1D62263644BD24192FDB3193C730301CEE8701";
   ExpectRefusals({
-      {"a single-length KBPK", calc::UnwrapKeyBlock(kbpk.substr(0, 16), block, nullptr),
-       calc::kBadKbpkText},
-      {"version D", calc::UnwrapKeyBlock(kbpk, "D" + block.substr(1), nullptr),
-       calc::kBlockVersionText},
-      {"a length field of 0071", calc::UnwrapKeyBlock(kbpk, "A0071" + block.substr(5), nullptr),
-       calc::kBlockLengthText},
-      {"a block cut short", calc::UnwrapKeyBlock(kbpk, block.substr(0, 70), nullptr),
-       calc::kBlockLengthText},
+      {"a single-length KBPK", payments::UnwrapKeyBlock(kbpk.substr(0, 16), block, nullptr),
+       payments::kBadKbpkText},
+      {"version D", payments::UnwrapKeyBlock(kbpk, "D" + block.substr(1), nullptr),
+       payments::kBlockVersionText},
+      {"a length field of 0071", payments::UnwrapKeyBlock(kbpk, "A0071" + block.substr(5), nullptr),
+       payments::kBlockLengthText},
+      {"a block cut short", payments::UnwrapKeyBlock(kbpk, block.substr(0, 70), nullptr),
+       payments::kBlockLengthText},
       {"exportability Q",
-       calc::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
-       calc::kBlockHeaderText},
-      {"another KBPK", calc::UnwrapKeyBlock("0123456789ABCDEFFEDCBA9876543210", block, nullptr),
-       calc::kBlockMacText},
+       payments::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
+       payments::kBlockHeaderText},
+      {"another KBPK", payments::UnwrapKeyBlock("0123456789ABCDEFFEDCBA9876543210", block, nullptr),
+       payments::kBlockMacText},
       {"a key longer than the KBPK",
-       calc::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk + kbpk.substr(0, 16), "000000000000"),
-       calc::kBadWrappedKeyText},
-      {"a fill of 10 digits", calc::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk, "0000000000"),
-       calc::kBadFillText12},
+       payments::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk + kbpk.substr(0, 16), "000000000000"),
+       payments::kBadWrappedKeyText},
+      {"a fill of 10 digits", payments::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk, "0000000000"),
+       payments::kBadFillText12},
   });
 }
 

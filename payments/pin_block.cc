@@ -1,13 +1,13 @@
-#include "calc/pin_block.h"
+#include "payments/pin_block.h"
 
 #include <algorithm>
 
-#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
@@ -30,8 +30,8 @@ bool FitPan(std::string_view pan) {
 // The block encrypted (or decrypted) under the key; as it is without one.
 CalcOutcome UnderKey(des::Secret block, Action action, std::string_view key, KeyLength keyLength) {
   if (key.empty()) return Completed(std::move(block));
-  KeyBuffers material;
-  return Calculate(block, key, action, keyLength, kEcb, material.View());
+  calc::KeyBuffers material;
+  return calc::Calculate(block, key, action, keyLength, kEcb, material.View());
 }
 
 }  // namespace
@@ -100,4 +100,4 @@ CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int forma
   return outcome;
 }
 
-}  // namespace calc
+}  // namespace payments

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::string_view kDefaultDecimalisation = "0123456789012345";
 
@@ -57,4 +56,4 @@ CalcOutcome PinOffset(std::string_view key, std::string_view validation, std::st
 CalcOutcome PinFromOffset(std::string_view key, std::string_view validation, std::string_view table,
                           std::string_view offset);
 
-}  // namespace calc
+}  // namespace payments

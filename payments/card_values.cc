@@ -1,20 +1,20 @@
-#include "calc/card_values.h"
+#include "payments/card_values.h"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 
-#include "calc/key_tools.h"
-#include "calc/outcome.h"
-#include "calc/pin_block.h"
 #include "calc/selections.h"
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "modes/iso9797.h"
+#include "payments/key_tools.h"
+#include "payments/outcome.h"
+#include "payments/pin_block.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
@@ -129,4 +129,4 @@ CalcOutcome PinFromOffset(std::string_view key, std::string_view validation, std
   return Combined(Natural(key, validation, table, offset.size()), offset, 1);
 }
 
-}  // namespace calc
+}  // namespace payments

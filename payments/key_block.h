@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::size_t kKeyBlockHeader = 16;  // characters before any optional block
 inline constexpr std::size_t kKeyBlockFill = 12;    // hex digits of random padding
@@ -41,4 +40,4 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
 // holds the key, `header` the block's header (optional blocks included) once it is checked.
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header);
 
-}  // namespace calc
+}  // namespace payments

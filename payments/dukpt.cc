@@ -1,15 +1,15 @@
-#include "calc/dukpt.h"
+#include "payments/dukpt.h"
 
 #include <bit>
 #include <cstdint>
 #include <optional>
 
-#include "calc/outcome.h"
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 #include "des/bits.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::uint64_t kCounterMask = (std::uint64_t{1} << 21) - 1;
@@ -140,4 +140,4 @@ CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ks
   return Completed(cipher::HexOf(current.Bytes()));
 }
 
-}  // namespace calc
+}  // namespace payments

@@ -1,15 +1,15 @@
-#include "calc/key_tools.h"
+#include "payments/key_tools.h"
 
 #include <algorithm>
 #include <bit>
 #include <span>
 
-#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
@@ -35,9 +35,9 @@ std::optional<KeyLength> KeyLengthFor(std::size_t digits) {
 }
 
 CalcOutcome KeyCheckValue(std::string_view key, KeyLength keyLength, std::size_t digits) {
-  KeyBuffers material;
+  calc::KeyBuffers material;
   CalcOutcome outcome =
-      Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kEcb, material.View());
+      calc::Calculate(std::string(kBlock, '0'), key, kEncrypt, keyLength, kEcb, material.View());
   if (outcome.bCompleted) outcome.strResult.resize(std::min(digits, kBlock));
   return outcome;
 }
@@ -86,8 +86,8 @@ bool Among(std::string_view key, std::span<const std::string_view> list) {
 std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength) {
   std::vector<std::string> found;
   if (!IsWholeKey(key)) return found;
-  const std::size_t count =
-      std::min<std::size_t>(key.size() / kBlock, static_cast<std::size_t>(KeyCountOf(keyLength)));
+  const std::size_t count = std::min<std::size_t>(
+      key.size() / kBlock, static_cast<std::size_t>(calc::KeyCountOf(keyLength)));
   des::SecretList keys;  // each DES key, its parity bits set: compared as DES uses it
   for (std::size_t k = 0; k < count; ++k)
     keys.push_back(WithOddParity(key.substr(k * kBlock, kBlock)));
@@ -141,4 +141,4 @@ std::optional<des::Secret> CombineComponents(const des::SecretList& components) 
   return key;
 }
 
-}  // namespace calc
+}  // namespace payments

@@ -1,6 +1,8 @@
-// What the tools beside Calculate share: an outcome that stops on a message or completes
-// with a result, the checks of decimal and hex texts, one block or a chain through the
-// cipher under a whole key, and the card schemes' decimalisation.
+// What the key engineer's functions share. They answer as the calculation does, with its
+// outcome, its faults and its selections, named here in this namespace; beside them an
+// outcome that stops on a fault or completes with a result, the checks of decimal and hex
+// texts, one block or a chain through the cipher under a whole key, and the card schemes'
+// decimalisation.
 #pragma once
 
 #include <algorithm>
@@ -9,11 +11,27 @@
 #include <string_view>
 
 #include "calc/calculate.h"
+#include "calc/faults.h"
 #include "calc/key_material.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 
-namespace calc {
+namespace payments {
+
+using calc::Action;
+using calc::CalcOutcome;
+using calc::Fault;
+using calc::kCbc;
+using calc::kDecrypt;
+using calc::kDouble;
+using calc::kEcb;
+using calc::kEncrypt;
+using calc::KeyLength;
+using calc::kSingle;
+using calc::kTriple;
+using calc::MessageOf;
+using calc::Method;
+using calc::TextOf;
 
 inline CalcOutcome Refused(Fault fault) {
   CalcOutcome outcome;
@@ -61,4 +79,4 @@ inline std::string Decimalised(std::string_view hex, std::size_t count) {
   return digits.substr(0, count);
 }
 
-}  // namespace calc
+}  // namespace payments

@@ -1,11 +1,11 @@
-#include "calc/outcome.h"
+#include "payments/outcome.h"
 
 #include <optional>
 
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 
-namespace calc {
+namespace payments {
 
 des::Secret Ciphered(std::string_view data, std::string_view key, Action action, Method method,
                      std::string_view iv) {
@@ -13,8 +13,8 @@ des::Secret Ciphered(std::string_view data, std::string_view key, Action action,
   if (!keyBytes) return {};
   const std::optional<cipher::Tdea> tdea = cipher::Tdea::FromKey(*keyBytes);
   des::Secret result;
-  if (!tdea || !CipherBlocks(*tdea, data, action, method, iv, result)) return {};
+  if (!tdea || !calc::CipherBlocks(*tdea, data, action, method, iv, result)) return {};
   return result;
 }
 
-}  // namespace calc
+}  // namespace payments

@@ -13,10 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::size_t kMinPinDigits = 4, kMaxPinDigits = 12;
 inline constexpr std::size_t kMinPanDigits = 13, kMaxPanDigits = 19;
@@ -52,4 +51,4 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
                          std::string_view key = {}, KeyLength keyLength = kSingle);
 
-}  // namespace calc
+}  // namespace payments

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/calculate.h"
 #include "des/secret.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::size_t kDefaultCheckDigits = 6;
 inline constexpr std::size_t kMinCheckDigits = 4;
@@ -61,4 +61,4 @@ std::string ComponentShapeFault(const des::SecretList& components);
 // there are fewer than two, or ComponentShapeFault finds one.
 std::optional<des::Secret> CombineComponents(const des::SecretList& components);
 
-}  // namespace calc
+}  // namespace payments

@@ -1,20 +1,20 @@
-#include "calc/emv.h"
+#include "payments/emv.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "calc/key_tools.h"
-#include "calc/mac.h"
-#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "cipher/bytes.h"
 #include "cipher/sha1.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
@@ -105,4 +105,4 @@ CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string
   return mac;
 }
 
-}  // namespace calc
+}  // namespace payments

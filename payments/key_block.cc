@@ -1,16 +1,16 @@
-#include "calc/key_block.h"
+#include "payments/key_block.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "calc/key_tools.h"
-#include "calc/mac.h"
-#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/key_tools.h"
+#include "payments/mac.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
@@ -195,4 +195,4 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   return Completed(data.substr(4, digits));
 }
 
-}  // namespace calc
+}  // namespace payments

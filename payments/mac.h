@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr int kMacAlgorithmCbc = 1;     // ISO/IEC 9797-1 MAC algorithm 1
 inline constexpr int kMacAlgorithmRetail = 3;  // ISO/IEC 9797-1 MAC algorithm 3
@@ -46,4 +45,4 @@ CalcOutcome Mac(std::string_view data, std::string_view key, KeyLength keyLength
 CalcOutcome Cmac(std::string_view data, std::string_view key, KeyLength keyLength,
                  std::size_t digits);
 
-}  // namespace calc
+}  // namespace payments

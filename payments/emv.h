@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::string_view kBadEmvKeyText = TextOf(Fault::kBadEmvKey);
 inline constexpr std::string_view kBadEmvPanText = TextOf(Fault::kBadEmvPan);
@@ -48,4 +47,4 @@ CalcOutcome ArpcMethod1(std::string_view key, std::string_view arqc, std::string
 CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string_view csu,
                         std::string_view proprietary = {});
 
-}  // namespace calc
+}  // namespace payments

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/calculate.h"
-#include "calc/faults.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 
 inline constexpr std::size_t kKsnDigits = 20;  // 10 bytes
 inline constexpr int kMaxCounterOnes = 10;     // a device never uses a counter with more
@@ -40,4 +39,4 @@ inline constexpr std::string_view kBadDukptKeyText = TextOf(Fault::kBadDukptKey)
 // more than 10 one-bits, and a counter of 0 for any key but the initial one.
 CalcOutcome DukptKey(std::string_view key, bool fromInitial, std::string_view ksn, DukptUse use);
 
-}  // namespace calc
+}  // namespace payments

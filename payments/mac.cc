@@ -1,15 +1,15 @@
-#include "calc/mac.h"
+#include "payments/mac.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "calc/outcome.h"
 #include "calc/selections.h"
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 #include "modes/iso9797.h"
+#include "payments/outcome.h"
 
-namespace calc {
+namespace payments {
 namespace {
 
 constexpr std::size_t kBlockBytes = cipher::Tdea::kBlockSize;
@@ -27,11 +27,11 @@ CalcOutcome Shown(CalcOutcome outcome, const std::optional<cipher::SecretBytes>&
 // messages in `outcome`; none when they stop it.
 std::optional<cipher::Tdea> PreparedKey(std::string_view key, KeyLength keyLength, Method method,
                                         std::string_view iv, CalcOutcome& outcome) {
-  KeyBuffers material;
-  outcome = PrepareCalculationKey(key, keyLength, method, material.View(), iv);
+  calc::KeyBuffers material;
+  outcome = calc::PrepareCalculationKey(key, keyLength, method, material.View(), iv);
   if (!outcome.bCompleted) return std::nullopt;
   std::optional<cipher::Tdea> prepared =
-      cipher::Tdea::FromPrepared(material.preparedKey, KeyCountOf(keyLength));
+      cipher::Tdea::FromPrepared(material.preparedKey, calc::KeyCountOf(keyLength));
   if (!prepared) outcome = Refused(Fault::kEngineRefused);
   return prepared;
 }
@@ -76,4 +76,4 @@ CalcOutcome Mac(std::string_view data, std::string_view key, KeyLength keyLength
   return Shown(std::move(outcome), modes::ChainMac(*chain, *prepared, padded, *chaining), digits);
 }
 
-}  // namespace calc
+}  // namespace payments
