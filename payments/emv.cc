@@ -1,15 +1,18 @@
 #include "payments/emv.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "calc/selections.h"
 #include "cipher/bytes.h"
 #include "cipher/sha1.h"
+#include "cipher/tdea.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "modes/block_modes.h"
 #include "payments/key_tools.h"
 #include "payments/mac.h"
 #include "payments/outcome.h"
@@ -18,6 +21,9 @@ namespace payments {
 namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
+constexpr std::size_t kBlockBytes = cipher::Tdea::kBlockSize;
+
+using cipher::SecretBytes;
 
 bool FitKey(std::string_view key) { return key.size() == 2 * kBlock && IsHexText(key); }
 
@@ -28,14 +34,20 @@ CalcOutcome Done(des::Secret result) {
   return Completed(std::move(result));
 }
 
-// One checked block under a double-length key.
-des::Secret Encrypt(std::string_view key, std::string_view block) { return Ciphered(block, key); }
+// A checked double-length key as its key object; none should the engine refuse.
+std::optional<cipher::Tdea> KeyObject(std::string_view key) {
+  const std::optional<SecretBytes> bytes = cipher::BytesOfHex(key);
+  if (!bytes) return std::nullopt;
+  return cipher::Tdea::FromKey(*bytes);
+}
 
-// A key of two blocks encrypted from `left` and `right`, its parity made odd.
-des::Secret KeyOf(std::string_view key, std::string_view left, std::string_view right) {
-  des::Secret made = Encrypt(key, left);
-  made.append(Encrypt(key, right));
-  return made.size() == 2 * kBlock ? WithOddParity(made) : des::Secret();
+// A key of two blocks: `halves` encrypted (ECB) under `key`, its parity made odd; empty
+// should the engine refuse.
+des::Secret KeyOf(std::string_view key, SecretBytes halves) {
+  const std::optional<cipher::Tdea> tdea = KeyObject(key);
+  if (!tdea || !modes::EncryptEcb(*tdea, halves)) return {};
+  SetOddParity(halves);
+  return cipher::HexOf(halves);
 }
 
 // Option B's Y: the SHA-1 of PAN and PSN (as BCD bytes), decimalised to 16 digits.
@@ -65,7 +77,11 @@ CalcOutcome IccMasterKey(std::string_view issuerKey, std::string_view pan, std::
     y = both.size() >= kBlock ? both.substr(both.size() - kBlock)
                               : std::string(kBlock - both.size(), '0') + both;
   }
-  return Done(KeyOf(issuerKey, y, des::BlockHex(~des::BlockValue(y))));
+  // Y and its complement, Y xor FF..FF.
+  SecretBytes halves = *cipher::BytesOfHex(y);
+  for (std::size_t i = 0; i < kBlockBytes; ++i)
+    halves.push_back(static_cast<std::uint8_t>(~halves[i]));
+  return Done(KeyOf(issuerKey, std::move(halves)));
 }
 
 CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversification) {
@@ -73,12 +89,14 @@ CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversificat
   if ((diversification.size() != 4 && diversification.size() != kBlock) ||
       !IsHexText(diversification))
     return Refused(Fault::kBadDiversification);
-  std::string r(diversification);
-  r.resize(kBlock, '0');
-  std::string left = r, right = r;
-  left.replace(4, 2, "F0");
-  right.replace(4, 2, "0F");
-  return Done(KeyOf(masterKey, left, right));
+  // R, the ATC (or the 8-byte value) with zeros, twice: its third byte F0, then 0F.
+  SecretBytes r = *cipher::BytesOfHex(diversification);
+  r.resize(kBlockBytes, 0x00);
+  SecretBytes halves(r);
+  halves.insert(halves.end(), r.begin(), r.end());
+  halves[2] = 0xF0;
+  halves[kBlockBytes + 2] = 0x0F;
+  return Done(KeyOf(masterKey, std::move(halves)));
 }
 
 CalcOutcome Arqc(std::string_view sessionKey, std::string_view data, int padding) {
@@ -90,7 +108,14 @@ CalcOutcome ArpcMethod1(std::string_view key, std::string_view arqc, std::string
   if (!FitKey(key)) return Refused(Fault::kBadEmvKey);
   if (arqc.size() != kBlock || !IsHexText(arqc)) return Refused(Fault::kBadArqc);
   if (arc.size() != 4 || !IsHexText(arc)) return Refused(Fault::kBadArc);
-  return Done(Encrypt(key, des::XorHex(arqc, std::string(arc) + "000000000000").value_or("")));
+  // The ARQC xor the ARC, its first two bytes, encrypted.
+  std::optional<SecretBytes> block = cipher::BytesOfHex(arqc);
+  const std::optional<SecretBytes> code = cipher::BytesOfHex(arc);
+  const std::optional<cipher::Tdea> tdea = KeyObject(key);
+  if (!block || !code || !tdea) return Refused(Fault::kEngineRefused);
+  cipher::XorInto(std::span(*block).first(code->size()), *code);
+  if (!modes::EncryptEcb(*tdea, *block)) return Refused(Fault::kEngineRefused);
+  return Done(cipher::HexOf(*block));
 }
 
 CalcOutcome ArpcMethod2(std::string_view key, std::string_view arqc, std::string_view csu,

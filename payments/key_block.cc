@@ -1,13 +1,16 @@
 #include "payments/key_block.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 
-#include "calc/selections.h"
-#include "des/bits.h"
+#include "cipher/bytes.h"
+#include "cipher/tdea.h"
 #include "des/des.h"
+#include "modes/block_modes.h"
+#include "modes/iso9797.h"
 #include "payments/key_tools.h"
-#include "payments/mac.h"
 #include "payments/outcome.h"
 
 namespace payments {
@@ -15,65 +18,74 @@ namespace {
 
 constexpr std::size_t kBlock = des::kBlockDigits;
 
+using cipher::SecretBytes;
+
 bool IsAlphanumeric(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 bool OneOf(char c, std::string_view allowed) { return allowed.find(c) != std::string_view::npos; }
 
-// Text as the hex of its bytes: the header enters the MAC and the IV as its characters.
-std::string HexOfText(std::string_view text) {
-  std::string hex;
-  for (const unsigned char c : text) {
-    hex += des::kHexDigits[c >> 4];
-    hex += des::kHexDigits[c & 15];
-  }
-  return hex;
+// A text's characters as bytes: the header enters the MAC, and the IV, as its characters.
+std::span<const std::uint8_t> CharactersOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The key-length selection of a checked double- or triple-length key.
-KeyLength LengthOf(std::string_view key) { return *KeyLengthFor(key.size()); }
-
-des::Secret Chain(std::string_view data, std::string_view key, Action action, std::string_view iv) {
-  return Ciphered(data, key, action, kCbc, iv);
-}
+// The two keys that a KBPK binds a key block with, by the block's version.
+struct BindingKeys {
+  std::optional<cipher::Tdea> encryption, mac;
+};
 
 // Version A and C: the KBPK xor a byte repeated.
-des::Secret Variant(std::string_view kbpk, std::string_view byte) {
-  std::string mask;
-  while (mask.size() < kbpk.size()) mask += byte;
-  return XorSecret(kbpk, mask);
+std::optional<cipher::Tdea> Variant(const SecretBytes& kbpk, std::uint8_t byte) {
+  SecretBytes key(kbpk);
+  for (std::uint8_t& b : key) b ^= byte;
+  return cipher::Tdea::FromKey(key);
 }
 
-// Version B: the encryption (0000) or MAC (0001) key of NIST SP 800-108's counter mode on
-// TDES-CMAC, one block for each 64 bits of the KBPK.
-des::Secret Derived(std::string_view kbpk, std::string_view usage) {
-  const bool three = kbpk.size() == 3 * kBlock;
-  des::Secret key;
-  for (int counter = 1; counter <= (three ? 3 : 2); ++counter) {
-    char input[17];
-    std::snprintf(input, sizeof input, "%02X%s00%s%s", counter, std::string(usage).c_str(),
-                  three ? "0001" : "0000", three ? "00C0" : "0080");
-    key += Cmac(input, kbpk, LengthOf(kbpk), kMaxMacDigits).strResult;
+// Version B: the encryption (usage 0000) or MAC (0001) key of NIST SP 800-108's counter
+// mode on TDES-CMAC, one block for each 64 bits of the KBPK. Each block's input: the
+// counter, the usage, a zero separator, the algorithm (0000 two-key, 0001 three-key TDEA)
+// and the length of the key in bits.
+std::optional<cipher::Tdea> Derived(const cipher::Tdea& kbpk, bool three, std::uint8_t usage) {
+  const std::uint8_t algorithm = three ? 0x01 : 0x00, bits = three ? 0xC0 : 0x80;
+  SecretBytes key;
+  for (std::uint8_t counter = 1; counter <= (three ? 3 : 2); ++counter) {
+    const std::uint8_t input[8] = {counter, 0x00, usage, 0x00, 0x00, algorithm, 0x00, bits};
+    const std::optional<SecretBytes> block = modes::Cmac(kbpk, input);
+    if (!block) return std::nullopt;
+    key.insert(key.end(), block->begin(), block->end());
   }
-  return key;
+  return cipher::Tdea::FromKey(key);
 }
 
-// The key data: its length in bits (4 digits), the key, the fill.
-des::Secret KeyData(std::string_view key, std::string_view fill) {
-  char bits[5];
-  std::snprintf(bits, sizeof bits, "%04zX", key.size() * 4);
-  des::Secret data;
-  data.reserve(4 + key.size() + fill.size());
-  data.append(bits).append(key).append(fill);
-  return data;
+// The binding keys of a checked KBPK for a block of `version`; either none should the
+// engine refuse.
+BindingKeys BindingKeysOf(std::string_view kbpkHex, char version) {
+  const std::optional<SecretBytes> kbpk = cipher::BytesOfHex(kbpkHex);
+  if (!kbpk) return {};
+  if (version != 'B') return {Variant(*kbpk, 0x45), Variant(*kbpk, 0x4D)};
+  const std::optional<cipher::Tdea> whole = cipher::Tdea::FromKey(*kbpk);
+  if (!whole) return {};
+  const bool three = kbpk->size() == 3 * cipher::Tdea::kBlockSize;
+  return {Derived(*whole, three, 0x00), Derived(*whole, three, 0x01)};
 }
 
-// The MAC's input: the header's characters as hex, then the data (in version B the key
-// data itself).
-des::Secret MacInput(std::string_view header, std::string_view data) {
-  des::Secret input(HexOfText(header));
-  input.append(data);
-  return input;
+// The MAC of version B: the CMAC of the header's characters and the clear key data, whole;
+// of A and C: the first 4 bytes of the CBC-MAC of the header's characters and the encrypted
+// key data.
+std::optional<SecretBytes> BlockMac(const BindingKeys& keys, std::string_view header,
+                                    std::span<const std::uint8_t> data) {
+  SecretBytes input(CharactersOf(header).begin(), CharactersOf(header).end());
+  input.insert(input.end(), data.begin(), data.end());
+  if (header[0] == 'B') return modes::Cmac(*keys.mac, input);
+  std::optional<SecretBytes> mac = modes::ChainMac(*keys.mac, *keys.mac, input);
+  if (mac) mac->resize(4);
+  return mac;
+}
+
+// The IV of A and C: the header's first 8 characters; of B: the MAC.
+std::span<const std::uint8_t> BlockIv(std::string_view header, std::span<const std::uint8_t> mac) {
+  return header[0] == 'B' ? mac : CharactersOf(header.substr(0, cipher::Tdea::kBlockSize));
 }
 
 std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
@@ -117,29 +129,34 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
   if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(Fault::kBadWrappedKey);
   if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(Fault::kBadKeyBlockFill);
   if (header.size() < kKeyBlockHeader) return Refused(Fault::kBlockHeader);
-  const des::Secret data = KeyData(key, fill);
-  const std::size_t total = header.size() + data.size() + MacDigits(header[0]);
+  const std::size_t total = header.size() + 4 + key.size() + fill.size() + MacDigits(header[0]);
   char length[5];
   std::snprintf(length, sizeof length, "%04zu", total);
   header.replace(1, 4, length);
   if (const Fault fault = KeyBlockHeaderFault(header, total); fault != Fault::kNone)
     return Refused(fault);
-  des::Secret encrypted, mac;
+  // The key data: the key's length in bits (two bytes), the key, the fill.
+  const std::optional<SecretBytes> keyBytes = cipher::BytesOfHex(key),
+                                   fillBytes = cipher::BytesOfHex(fill);
+  const std::size_t bits = key.size() * 4;
+  SecretBytes data{static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits & 0xFF)};
+  data.insert(data.end(), keyBytes->begin(), keyBytes->end());
+  data.insert(data.end(), fillBytes->begin(), fillBytes->end());
+  const BindingKeys keys = BindingKeysOf(kbpk, header[0]);
+  if (!keys.encryption || !keys.mac) return Refused(Fault::kEngineRefused);
+  std::optional<SecretBytes> mac;
+  bool done;
   if (header[0] == 'B') {
-    const des::Secret macKey = Derived(kbpk, "0001");
-    mac =
-        std::move(Cmac(MacInput(header, data), macKey, LengthOf(macKey), kMaxMacDigits).strResult);
-    encrypted = Chain(data, Derived(kbpk, "0000"), kEncrypt, mac);
+    mac = BlockMac(keys, header, data);
+    done = mac && modes::EncryptCbc(*keys.encryption, BlockIv(header, *mac), data);
   } else {
-    encrypted = Chain(data, Variant(kbpk, "45"), kEncrypt, HexOfText(header.substr(0, 8)));
-    const des::Secret macKey = Variant(kbpk, "4D");
-    mac =
-        std::move(Mac(MacInput(header, encrypted), macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
-                      .strResult);
+    done = modes::EncryptCbc(*keys.encryption, BlockIv(header, {}), data);
+    if (done) mac = BlockMac(keys, header, data);
   }
-  if (encrypted.size() != data.size() || mac.size() != MacDigits(header[0]))
-    return Refused(Fault::kEngineRefused);
-  return Completed(header + std::string(encrypted.view()) + std::string(mac.view()));
+  if (!done || !mac) return Refused(Fault::kEngineRefused);
+  des::Secret block(header);
+  block.append(cipher::HexOf(data)).append(cipher::HexOf(*mac));
+  return Completed(std::move(block));
 }
 
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
@@ -168,31 +185,32 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
     return Refused(fault);
   const std::string_view encrypted =
       block.substr(headerSize, block.size() - headerSize - macDigits);
-  const std::string_view mac = block.substr(block.size() - macDigits);
-  if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(mac))
+  const std::string_view macHex = block.substr(block.size() - macDigits);
+  if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(macHex))
     return Refused(Fault::kBlockLength);
-  des::Secret data;
-  bool macFits;
+  std::optional<SecretBytes> data = cipher::BytesOfHex(encrypted);
+  const std::optional<SecretBytes> mac = cipher::BytesOfHex(macHex);
+  const BindingKeys keys = BindingKeysOf(kbpk, block[0]);
+  if (!data || !mac || !keys.encryption || !keys.mac) return Refused(Fault::kEngineRefused);
+  std::optional<SecretBytes> expected;
   if (block[0] == 'B') {
-    data = Chain(encrypted, Derived(kbpk, "0000"), kDecrypt, mac);
-    const des::Secret macKey = Derived(kbpk, "0001");
-    macFits = Cmac(MacInput(head, data), macKey, LengthOf(macKey), kMaxMacDigits).strResult == mac;
+    // The MAC is of the clear key data, which its IV brings back.
+    if (!modes::DecryptCbc(*keys.encryption, BlockIv(head, *mac), *data))
+      return Refused(Fault::kEngineRefused);
+    expected = BlockMac(keys, head, *data);
   } else {
-    const des::Secret macKey = Variant(kbpk, "4D");
-    macFits = Mac(MacInput(head, encrypted), macKey, LengthOf(macKey), kMacAlgorithmCbc, 1, 8)
-                  .strResult == mac;
-    if (macFits)
-      data = Chain(encrypted, Variant(kbpk, "45"), kDecrypt, HexOfText(head.substr(0, 8)));
+    expected = BlockMac(keys, head, *data);
+    if (expected == mac && !modes::DecryptCbc(*keys.encryption, BlockIv(head, {}), *data))
+      return Refused(Fault::kEngineRefused);
   }
-  if (!macFits) return Refused(Fault::kBlockMac);
-  const std::size_t bits = static_cast<std::size_t>(
-      des::BlockValue("000000000000" + std::string(data.view().substr(0, 4))));
-  const std::size_t digits = bits / 4;
-  if (bits % 64 != 0 || (digits != kBlock && digits != 2 * kBlock && digits != 3 * kBlock) ||
-      4 + digits > data.size())
+  if (!expected) return Refused(Fault::kEngineRefused);
+  if (expected != mac) return Refused(Fault::kBlockMac);
+  const std::size_t bits = std::size_t{(*data)[0]} << 8 | (*data)[1];
+  const std::size_t bytes = bits / 8;
+  if (bits % 64 != 0 || (bytes != 8 && bytes != 16 && bytes != 24) || 2 + bytes > data->size())
     return Refused(Fault::kBlockKeyLength);
   if (header != nullptr) *header = head;
-  return Completed(data.substr(4, digits));
+  return Completed(cipher::HexOf(std::span(*data).subspan(2, bytes)));
 }
 
 }  // namespace payments

@@ -53,16 +53,29 @@ std::vector<std::size_t> EvenParityBytes(std::string_view key) {
   return even;
 }
 
+namespace {
+
+// The byte with its lowest bit set so that it holds an odd number of ones.
+unsigned WithOddParity(unsigned byte) {
+  const unsigned high7 = byte & 0xFEu;
+  return high7 | (std::popcount(high7) % 2 == 0 ? 1u : 0u);
+}
+
+}  // namespace
+
 des::Secret WithOddParity(std::string_view key) {
   des::Secret fixed;
   fixed.reserve(key.size());
   for (std::size_t at = 0; at + 1 < key.size(); at += 2) {
-    const unsigned high7 = ByteAt(key, at) & 0xFEu;
-    const unsigned byte = high7 | (std::popcount(high7) % 2 == 0 ? 1u : 0u);
+    const unsigned byte = WithOddParity(ByteAt(key, at));
     fixed += des::kHexDigits[byte >> 4];
     fixed += des::kHexDigits[byte & 0xFu];
   }
   return fixed;
+}
+
+void SetOddParity(std::span<std::uint8_t> key) {
+  for (std::uint8_t& byte : key) byte = static_cast<std::uint8_t>(WithOddParity(byte));
 }
 
 namespace {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,8 @@ std::vector<std::size_t> EvenParityBytes(std::string_view key);
 
 // A whole key with the lowest bit of each byte set so that every byte has odd parity.
 des::Secret WithOddParity(std::string_view key);
+// The same, in place, on a key's bytes.
+void SetOddParity(std::span<std::uint8_t> key);
 
 // What makes a whole key unfit for use though the cipher takes it, as a key ceremony checks
 // it, for the key as `keyLength` uses it (Single: K1; Double: K1 K2; Triple: K1 K2 K3, as
