@@ -2,11 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/erased_frees.h"
-#include "app/ortolan_app.h"
-#include "calc/process_guard.h"
-#include "ui/program_resources.h"
+#include "app/start.h"
 #include "winsys/qt/qt_backend.h"
 
 namespace {
@@ -19,24 +18,36 @@ bool HasDisplay() {
   return false;
 }
 
+class QtPlatform final : public app::Platform {
+ public:
+  QtPlatform(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  bool Open() override {
+    if (!HasDisplay()) {
+      std::fprintf(stderr,
+                   "blockwright: no display to open the window on.\n"
+                   "Run it in a desktop session, or under a virtual one: xvfb-run make run.\n"
+                   "For calculations without a window there is blockwright-cli "
+                   "(blockwright-cli --help).\n");
+      return false;
+    }
+    application_.emplace(argc_, argv_);
+    QApplication::setApplicationName("Blockwright");
+    backend_.emplace();
+    return true;
+  }
+
+ private:
+  int& argc_;
+  char** argv_;
+  std::optional<QApplication> application_;
+  std::optional<winsys::qt::QtBackend> backend_;  // ends before the application object
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   app::EraseFreedBlocks(argv);
-  calc::GuardProcess();
-  if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "blockwright: no display to open the window on.\n"
-                 "Run it in a desktop session, or under a virtual one: xvfb-run make run.\n"
-                 "For calculations without a window there is blockwright-cli "
-                 "(blockwright-cli --help).\n");
-    return 1;
-  }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("Blockwright");
-  winsys::qt::QtBackend backend;
-  winsys::AfxSetResources(&ui::ProgramResources());
-  // The one application object, constructed before main, is the one the framework runs.
-  if (winsys::AfxGetApp() != &app::theApp) return 1;
-  return winsys::AfxWinMain();
+  QtPlatform platform(argc, argv);
+  return app::Start(platform);
 }

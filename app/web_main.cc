@@ -1,15 +1,27 @@
 // blockwright.js: the desktop calculator in a web page, on WebAssembly.
-#include "app/ortolan_app.h"
-#include "calc/process_guard.h"
-#include "ui/program_resources.h"
+#include <optional>
+
+#include "app/start.h"
 #include "winsys/web/web_backend.h"
 
+namespace {
+
+class WebPlatform final : public app::Platform {
+ public:
+  bool Open() override {
+    backend_.emplace();
+    return true;
+  }
+  // The page says that the program has ended and offers to start it again.
+  void Close(int) override { backend_->SayEnded(); }
+
+ private:
+  std::optional<winsys::web::WebBackend> backend_;
+};
+
+}  // namespace
+
 int main() {
-  calc::GuardProcess();
-  winsys::web::WebBackend backend;
-  winsys::AfxSetResources(&ui::ProgramResources());
-  // The one application object, constructed before main, is the one the framework runs.
-  const int status = winsys::AfxGetApp() == &app::theApp ? winsys::AfxWinMain() : 1;
-  backend.SayEnded();
-  return status;
+  WebPlatform platform;
+  return app::Start(platform);
 }

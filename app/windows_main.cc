@@ -1,18 +1,32 @@
 // blockwright.exe: the desktop calculator in a native Windows window.
-#include "app/ortolan_app.h"
-#include "calc/process_guard.h"
-#include "ui/program_resources.h"
+#include <optional>
+
+#include "app/start.h"
 #include "winsys/win32/win32_backend.h"
 
 // clang-format off
 #include "winsys/win32/platform.h"
 // clang-format on
 
+namespace {
+
+class Win32Platform final : public app::Platform {
+ public:
+  explicit Win32Platform(HINSTANCE instance) : instance_(instance) {}
+
+  bool Open() override {
+    backend_.emplace(instance_);
+    return true;
+  }
+
+ private:
+  HINSTANCE instance_;
+  std::optional<winsys::win32::Win32Backend> backend_;
+};
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  calc::GuardProcess();
-  winsys::win32::Win32Backend backend(instance);
-  winsys::AfxSetResources(&ui::ProgramResources());
-  // The one application object, constructed before main, is the one the framework runs.
-  if (winsys::AfxGetApp() != &app::theApp) return 1;
-  return winsys::AfxWinMain();
+  Win32Platform platform(instance);
+  return app::Start(platform);
 }
