@@ -44,6 +44,7 @@ constexpr Feature kFeatures[] = {
     {"avx512bw", [] { return __builtin_cpu_supports("avx512bw") != 0; }},
     {"avx512vbmi", [] { return __builtin_cpu_supports("avx512vbmi") != 0; }},
     {"avx512bitalg", [] { return __builtin_cpu_supports("avx512bitalg") != 0; }},
+    {"gfni", [] { return __builtin_cpu_supports("gfni") != 0; }},
 };
 #elif defined(__EMSCRIPTEN__)
 // A WebAssembly module with SIMD instructions runs only where the engine has SIMD, and the

@@ -9,7 +9,8 @@
 //   avx2         32-byte chunks, shuffles within and across the two lanes
 //   vbmi         one 64-byte register per bit string, any permutation one VPERMB (AVX-512
 //                VBMI), and the selection functions looked up in registers, as bits of
-//                64-bit tables (AVX-512 BITALG) in the block operations (vbmi_block.h)
+//                64-bit tables (AVX-512 BITALG) at entry numbers gathered by an affine
+//                step (GFNI) in the block operations (vbmi_block.h)
 //   vbmi_model   the vbmi path's code on a scalar model of its instructions, for the tests
 //                of machines without them
 #pragma once
@@ -33,7 +34,7 @@
 #elif defined(BLOCKWRIGHT_DES_PATH_VBMI)
 #define BLOCKWRIGHT_DES_KIND BLOCKWRIGHT_DES_KIND_VBMI
 #define BLOCKWRIGHT_DES_NS vbmi
-#define BLOCKWRIGHT_DES_TARGET "avx512f,avx512bw,avx512vbmi,avx512bitalg"
+#define BLOCKWRIGHT_DES_TARGET "avx512f,avx512bw,avx512vbmi,avx512bitalg,gfni"
 #elif defined(BLOCKWRIGHT_DES_PATH_VBMI_MODEL)
 #define BLOCKWRIGHT_DES_KIND BLOCKWRIGHT_DES_KIND_VBMI
 #define BLOCKWRIGHT_DES_NS vbmi_model

@@ -9,8 +9,9 @@
 // from bit q of box b's four (4b + q is P's 0-based source position). So P costs nothing,
 // and a round is:
 //
-//   E(R) xor K, in box slots (one VPERMB, then one ternary-logic step with the weights);
-//   the eight boxes' entry numbers, one sum per box (VPSADBW), spread over the box's bytes;
+//   E(R) xor K, in box slots (one VPERMB, one VPXORQ);
+//   the eight boxes' entry numbers, each gathered from its slots into every byte of its
+//   quadword by one affine step in GF(2) (GF2P8AFFINEQB, GFNI);
 //   each output bit looked up as one bit of a 64-bit table (VPSHUFBITQMB, AVX-512 BITALG):
 //   four instructions, one per output bit q of every box, each table bit q of Sb's entries;
 //   R' = L with the bits of f(R, K) flipped.
@@ -48,15 +49,25 @@ inline constexpr auto kHalfByte = [] {
 }();
 // The bytes of a half that hold bits: bytes 0 to 3 of each quadword.
 inline constexpr std::uint64_t kHalfBytes = 0x0F0F0F0F0F0F0F0Full;
-// The box slots that hold bits: bytes 0 to 5 of each quadword (kBoxSlotsFrom's layout).
-inline constexpr std::uint64_t kSlotBytes = 0x3F3F3F3F3F3F3F3Full;
+// The box slots: expansion bit 6b+j (j = 0 to 5, x1 to x6) at byte 8b+2+j, zeros at 8b
+// and 8b+1. An affine step in GF(2) (GF2P8AFFINEQB) with a box's quadword as its matrix
+// gathers byte 8b+7-i into bit i of every byte of it: x1 at bit 5 to x6 at bit 0.
+inline constexpr auto kSlotsFrom = [] {
+  Index<64> from{};
+  for (std::size_t b = 0; b < 8; ++b)
+    for (std::size_t j = 0; j < 8; ++j)
+      from[8 * b + j] = j >= 2 ? static_cast<std::uint8_t>(6 * b + j - 2) : kZeroByte;
+  return from;
+}();
+inline constexpr std::uint64_t kSlotBytes = 0xFCFCFCFCFCFCFCFCull;
 
-// E: slot 8b + j takes the right half's bit kEFrom[6b + j]; the empty slots take byte 4, which
-// holds no bit and so is always zero (no mask register for them: the round needs those).
+// E: slot 8b+2+j takes the right half's bit kEFrom[6b + j]; the empty slots take byte 4,
+// which holds no bit and so is always zero (no mask register for them: the round needs
+// those).
 inline constexpr Vector kExpand = [] {
   Vector v{};
   for (std::size_t n = 0; n < 64; ++n)
-    v.byte[n] = kBoxSlotsFrom[n] == kZeroByte ? 4 : kHalfByte[kEFrom[kBoxSlotsFrom[n]]];
+    v.byte[n] = kSlotsFrom[n] == kZeroByte ? 4 : kHalfByte[kEFrom[kSlotsFrom[n]]];
   return v;
 }();
 static_assert((kHalfBytes >> 4 & 1) == 0);
@@ -65,29 +76,22 @@ template <std::size_t R>
 inline constexpr Vector kKeySlots = [] {
   Vector v{};
   for (std::size_t n = 0; n < 64; ++n)
-    if (kBoxSlotsFrom[n] != kZeroByte) v.byte[n] = kRoundKeyFrom<R>[kBoxSlotsFrom[n]];
-  return v;
-}();
-inline constexpr Vector kWeights = [] {
-  Vector v{};
-  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = kSlotWeights[n];
-  return v;
-}();
-// A box's entry number, which the sum leaves in its quadword's lowest byte, to every byte of
-// the quadword (VPSHUFB, within each 16 bytes).
-inline constexpr Vector kSpread = [] {
-  Vector v{};
-  for (std::size_t n = 0; n < 64; ++n) v.byte[n] = static_cast<std::uint8_t>(n % 16 & 8);
+    if (kSlotsFrom[n] != kZeroByte) v.byte[n] = kRoundKeyFrom<R>[kSlotsFrom[n]];
   return v;
 }();
 // Output bit q of every box: quadword b holds bit q (most significant first) of Sb's 64
-// entries, entry i at bit i.
+// entries, the entry of x1 ... x6 at bit 32 x1 + 16 x2 + 8 x3 + 4 x4 + 2 x5 + x6, as the
+// affine step gathers them.
 template <std::size_t Q>
 inline constexpr Vector kBoxBit = [] {
   Vector v{};
   for (std::size_t b = 0; b < 8; ++b)
-    for (std::size_t i = 0; i < 64; ++i)
-      if ((fips::kS[b][i] >> (3 - Q)) & 1) v.byte[8 * b + i / 8] |= std::uint8_t(1u << (i % 8));
+    for (std::size_t n = 0; n < 64; ++n) {
+      std::size_t entry = 0;
+      for (std::size_t j = 0; j < 6; ++j)
+        if ((n >> (5 - j)) & 1) entry += kIndexWeights[j];
+      if ((fips::kS[b][entry] >> (3 - Q)) & 1) v.byte[8 * b + n / 8] |= std::uint8_t(1u << (n % 8));
+    }
   return v;
 }();
 
@@ -196,15 +200,17 @@ inline void RoundKeys(const char* preparedKey, __m512i (&keys)[16]) {
 
 // f(R, K) applied: L with the bits of f flipped.
 inline Half Round(Half left, Half right, Half key) {
-  const __m512i slots = Permute(Get(kExpand), right);
-  const __m512i weighted = _mm512_ternarylogic_epi64(slots, key, Get(kWeights), 0x28);  // (a^b)&c
-  const __m512i entry =
-      _mm512_shuffle_epi8(_mm512_sad_epu8(weighted, _mm512_setzero_si512()), Get(kSpread));
+  const __m512i slots = _mm512_xor_si512(Permute(Get(kExpand), right), key);
+  // Each box's entry number, in every byte of its quadword.
+  const __m512i entry = _mm512_gf2p8affine_epi64_epi8(_mm512_set1_epi8(1), slots, 0);
+  // Output bit q of every box from byte q; the four combined as a tree, so that no lookup
+  // waits on another's combination.
   constexpr std::uint64_t kBitQ = 0x0101010101010101ull;  // byte q of each quadword, times 1 << q
-  const __mmask64 f = _mm512_mask_bitshuffle_epi64_mask(kBitQ, Get(kBoxBit<0>), entry) |
-                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 1, Get(kBoxBit<1>), entry) |
-                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 2, Get(kBoxBit<2>), entry) |
-                      _mm512_mask_bitshuffle_epi64_mask(kBitQ << 3, Get(kBoxBit<3>), entry);
+  const __mmask64 f = _kor_mask64(
+      _kor_mask64(_mm512_mask_bitshuffle_epi64_mask(kBitQ, Get(kBoxBit<0>), entry),
+                  _mm512_mask_bitshuffle_epi64_mask(kBitQ << 1, Get(kBoxBit<1>), entry)),
+      _kor_mask64(_mm512_mask_bitshuffle_epi64_mask(kBitQ << 2, Get(kBoxBit<2>), entry),
+                  _mm512_mask_bitshuffle_epi64_mask(kBitQ << 3, Get(kBoxBit<3>), entry)));
   return _mm512_mask_sub_epi8(left, f, _mm512_set1_epi8(-1), left);  // ~left where f is 1
 }
 

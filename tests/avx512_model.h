@@ -161,6 +161,25 @@ inline __m512i _mm512_maskz_multishift_epi64_epi8(__mmask64 k, __m512i a, __m512
   return r;
 }
 
+// GF2P8AFFINEQB: byte i of quadword j is the matrix A (a's quadword j) times x's byte i in
+// GF(2), plus the constant b: its bit k is the parity of A's byte 7 - k and x's byte, xor
+// bit k of b.
+inline __m512i _mm512_gf2p8affine_epi64_epi8(__m512i x, __m512i a, int b) {
+  __m512i r{};
+  for (int i = 0; i < 64; ++i) {
+    std::uint8_t byte = 0;
+    for (int k = 0; k < 8; ++k) {
+      const unsigned row = a.b[8 * (i / 8) + 7 - k] & x.b[i];
+      byte |= static_cast<std::uint8_t>(((__builtin_popcount(row) & 1) ^ ((b >> k) & 1)) << k);
+    }
+    r.b[i] = byte;
+  }
+  return r;
+}
+
+// KORQ.
+inline __mmask64 _kor_mask64(__mmask64 a, __mmask64 b) { return a | b; }
+
 // VPMOVM2B and VPMOVB2M: a mask to bytes 0xFF and 0x00, and the bytes' top bits to a mask.
 inline __m512i _mm512_movm_epi8(__mmask64 k) {
   __m512i r{};
