@@ -169,21 +169,19 @@ cli)
     shift 2
     split_secrets "$@"
     if [ -n "$windows" ]; then
-      # Wine's loader is not traced from its start: the scan attaches once the program is
-      # loaded and waits for its input, which comes once the scan is attached.
-      rm -f "$folder/input-pipe"
-      mkfifo "$folder/input-pipe"
-      "${cli[@]}" "${arguments[@]}" <"$folder/input-pipe" >"$folder/output" 2>"$folder/errors" &
+      # The program stops itself before Wine starts, the scan attaches to it stopped and
+      # follows it through Wine's loader to its end, and only then does it go on: however
+      # soon it ends, it ends traced.
+      sh -c 'kill -STOP $$ && exec "$@"' sh "${cli[@]}" "${arguments[@]}" <"$input" \
+        >"$folder/output" 2>"$folder/errors" &
       local program=$! status=0
-      exec 7>"$folder/input-pipe"
-      loaded() { grep -qi 'blockwright-cli\.exe' "/proc/$program/maps"; }
-      wait_until "the Windows program of $what loaded" loaded
-      "$scan" --attach-at-exit "$program" "${secrets[@]}" >"$folder/scan" 2>&1 7>&- &
+      stopped() { grep -q '^State:[[:space:]]*T' "/proc/$program/status"; }
+      wait_until "the Windows program of $what stopped before its start" stopped
+      "$scan" --attach-at-exit "$program" "${secrets[@]}" >"$folder/scan" 2>&1 &
       local scanner=$!
       attached() { grep -q '^memory_scan: attached$' "$folder/scan"; }
       wait_until "the scan attached to $what" attached
-      cat "$input" >&7
-      exec 7>&-
+      kill -CONT "$program"
       wait "$scanner" || found=$?
       wait "$program" || status=$?
       cat "$folder/scan" >>"$folder/output"

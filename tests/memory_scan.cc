@@ -5,7 +5,7 @@
 // Of a key's hex text, every 12 digits in a row count too (a fragment that a buffer kept).
 // Usage: memory_scan PID SECRET..., each SECRET key=HEX or text=TEXT: a running or stopped
 //        process, read as it is.
-//        memory_scan --attach-at-exit PID SECRET...: the same for a process that runs already,
+//        memory_scan --attach-at-exit PID SECRET...: the same for a process that exists already,
 //        attached to ("memory_scan: attached" once it is), read as the kernel ends it.
 //        memory_scan --at-exit [--pid-file FILE] SECRET... -- PROGRAM ARGUMENT...: runs the
 //        program (standard streams as the scan's), traced, and reads its memory at its very
@@ -246,8 +246,9 @@ int ScanAsItEnds(pid_t pid, bool fromExec, const std::vector<Needle>& needles,
   return traces;
 }
 
-// Attaches to the running process `pid` (one of the caller's: Wine's loader running a
-// Windows program, which must not be traced from its start) and scans it as it ends.
+// Attaches to the process `pid`, one of the caller's (a Windows program that has stopped
+// itself before Wine's loader starts, which the scan follows through the loader's execs),
+// and scans it as it ends.
 int ScanAtExitOf(pid_t pid, const std::vector<Needle>& needles, const Fragments& fragments) {
   if (ptrace(PTRACE_SEIZE, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT)) != 0) {
     std::perror("memory_scan: attaching to the process");
