@@ -1,11 +1,14 @@
 #include "calc/calculate.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "des/wipe.h"
 #include "modes/block_modes.h"
 
 namespace calc {
@@ -69,16 +72,45 @@ CalcOutcome RefusedData() {
 
 bool CipherBlocks(const cipher::BlockCipher& cipher, std::string_view data, Action action,
                   Method method, std::string_view iv, des::Secret& result) {
-  std::optional<cipher::SecretBytes> blocks = cipher::BytesOfHex(data);
-  const bool cbc = method == kCbc;
-  const std::optional<cipher::SecretBytes> chaining = cipher::BytesOfHex(cbc ? iv : "");
-  if (!blocks || !chaining) return false;
-  const bool encrypt = action == kEncrypt;
-  const bool done =
-      cbc ? (encrypt ? modes::EncryptCbc(cipher, *chaining, *blocks)
-                     : modes::DecryptCbc(cipher, *chaining, *blocks))
-          : (encrypt ? modes::EncryptEcb(cipher, *blocks) : modes::DecryptEcb(cipher, *blocks));
-  if (done) result = cipher::HexOf(*blocks);
+  const std::size_t size = cipher.BlockSize();
+  const bool cbc = method == kCbc, encrypt = action == kEncrypt;
+  // The data a few blocks at a time, in storage on the stack that is erased after; each
+  // chunk chained to the last input (decrypting) or output (encrypting) block of the one
+  // before it, which is what CBC chains the next block to, however the data is cut.
+  constexpr std::size_t kChunk = 8 * cipher::kMaxBlockSize;
+  if (size == 0 || size > cipher::kMaxBlockSize || data.size() % (2 * size) != 0) return false;
+  const std::size_t chunkBytes = kChunk / size * size;
+  std::uint8_t chunk[kChunk], chain[cipher::kMaxBlockSize], last[cipher::kMaxBlockSize];
+  std::size_t chained = 0;  // the chain's bytes: none for the IV of zeros
+  if (cbc && !iv.empty()) {
+    if (!cipher::ReadHex(iv, std::span(chain, size))) return false;
+    chained = size;
+  }
+  des::Secret text(data.size(), '0');
+  bool done = true;
+  for (std::size_t at = 0; done && at < data.size(); at += 2 * chunkBytes) {
+    const std::string_view hex = data.substr(at, 2 * chunkBytes);
+    const std::span<std::uint8_t> blocks(chunk, hex.size() / 2);
+    done = cipher::ReadHex(hex, blocks);
+    if (!done) break;
+    const std::span<const std::uint8_t> before(chain, chained);
+    if (!cbc) {
+      done = encrypt ? modes::EncryptEcb(cipher, blocks) : modes::DecryptEcb(cipher, blocks);
+    } else if (encrypt) {
+      done = modes::EncryptCbc(cipher, before, blocks);
+      std::copy(blocks.end() - size, blocks.end(), chain);
+    } else {
+      std::copy(blocks.end() - size, blocks.end(), last);
+      done = modes::DecryptCbc(cipher, before, blocks);
+      std::copy(last, last + size, chain);
+    }
+    chained = size;
+    cipher::WriteHex(blocks, std::span(text.data() + at, hex.size()));
+  }
+  des::WipeObject(chunk);
+  des::WipeObject(chain);
+  des::WipeObject(last);
+  if (done) result = std::move(text);
   return done;
 }
 

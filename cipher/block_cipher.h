@@ -1,7 +1,7 @@
 // A block cipher under one key: what every mode and every key engineer's function runs
 // their blocks through. The key is prepared once, when the object is made, and checked
-// then. Blocks are bytes, the most
-// significant first, as the standards' examples write them.
+// then. Blocks are bytes, the most significant first, as the standards' examples write
+// them.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +10,14 @@
 
 namespace cipher {
 
+// The largest block of any cipher here, in bytes: AES's 16.
+inline constexpr std::size_t kMaxBlockSize = 16;
+
 class BlockCipher {
  public:
   virtual ~BlockCipher() = default;
 
-  // The block's size in bytes: 8 for DES and TDEA.
+  // The block's size in bytes, at most kMaxBlockSize: 8 for DES and TDEA.
   virtual std::size_t BlockSize() const = 0;
 
   // Each whole block of `blocks` in place; a part of a block at the end is left as it is.

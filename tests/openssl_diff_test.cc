@@ -100,6 +100,26 @@ TEST(AgainstOpenSSL, RandomKeysAndDataAllSelectionsBothWays) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// Data of many blocks (the command line's filter takes lines of any length) goes through in
+// chunks: a chain that carried the wrong block from one chunk to the next, or a chunk's
+// last partial run, shows here, at every length from 1 to 70 blocks.
+TEST(AgainstOpenSSL, LongDataChainsAcrossItsChunks) {
+  std::mt19937_64 random(0x10C4);
+  for (std::size_t blocks = 1; blocks <= 70; ++blocks) {
+    const std::string data = testdata::RandomHex(random, 16 * blocks);
+    const std::string key = testdata::RandomHex(random, 48);
+    const std::string iv = testdata::RandomHex(random, 16);
+    calc::KeyBuffers material;
+    for (calc::Method method : {calc::kEcb, calc::kCbc})
+      for (calc::Action action : {calc::kEncrypt, calc::kDecrypt})
+        ASSERT_EQ(calc::Calculate(data, key, action, calc::kTriple, method, material.View(), iv)
+                      .strResult,
+                  Reference(data, key, action, method, method == calc::kCbc ? iv : ""))
+            << blocks << " blocks, method " << calc::NumberOf(method) << ", action "
+            << calc::NumberOf(action);
+  }
+}
+
 // The check value of a key of each length is the start of OpenSSL's encryption of zeros.
 TEST(AgainstOpenSSL, KeyCheckValues) {
   std::mt19937_64 random(0xC0FFEE);
