@@ -70,6 +70,9 @@ enum class Opt {
   kArc,
   kCsu,
   kProprietary,
+  kComponents,
+  kOut,
+  kShowKey,
   kHelp,
   kVersion,
 };

@@ -20,6 +20,7 @@ const Command& Calculation();
 const Command& Kcv();
 const Command& Parity();
 const Command& Combine();
+const Command& Generate();
 const Command& Check();
 const Command& Trace();
 const Command& Mac();

@@ -1,7 +1,10 @@
-// The key tools: kcv (the key check value), parity (odd parity of each byte, and its fix)
-// and combine (key components XORed into the key, with the check values a key ceremony
-// writes down).
+// The key tools: kcv (the key check value), parity (odd parity of each byte, and its fix),
+// combine (key components XORed into the key, with the check values a key ceremony writes
+// down) and generate (a new key from the system's generator, or its components).
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/system.h"
+#include "payments/key_ceremony.h"
 #include "payments/key_tools.h"
 
 namespace cli {
@@ -111,6 +115,95 @@ int RunCombine(const Arguments& arguments) {
   return unfit.empty() ? kSuccess : kNotAll;
 }
 
+// The system's generator, as a key ceremony's source of random bytes.
+bool SystemRandom(std::span<std::uint8_t> bytes) {
+  return sys::RandomBytes(bytes.data(), bytes.size());
+}
+
+// "component 2   KCV 1A2B3C  PATH", with the key before the check value when it is shown.
+void PrintMade(const std::string& name, std::string_view key, bool shown, std::size_t digits,
+               const std::string& file) {
+  const calc::CalcOutcome kcv =
+      payments::KeyCheckValue(key, *payments::KeyLengthFor(key.size()), digits);
+  des::Secret line(name);
+  line.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
+  if (shown) line.append(key).append("  ");
+  line.append("KCV ").append(kcv.strResult);
+  if (!file.empty()) line.append("  ").append(file);
+  Output::Standard().Line(line);
+}
+
+// Each key into a new file of its own, or none at all: the files made before one that
+// cannot be are removed again, so that a ceremony never starts from a part of its files.
+bool WriteNewFiles(const std::vector<std::string>& paths, const des::SecretList& keys) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const int fd = sys::CreateNewFile(paths[i]);
+    int fault = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+      des::Secret line(keys[i].view());
+      line.append(sys::kLineEnd);
+      fault = sys::WriteAll(fd, line.view());
+      sys::Close(fd);
+    }
+    if (fault != 0) {
+      for (std::size_t made = 0; made < i + (fd >= 0 ? 1 : 0); ++made) sys::RemoveFile(paths[made]);
+      Error(fault == EEXIST ? paths[i] + " exists: generate writes no file over another"
+                            : "cannot write " + paths[i] + ": " + sys::Reason(fault));
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunGenerate(const Arguments& arguments) {
+  const std::optional<std::size_t> digits =
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
+  if (!digits) return kUsage;
+  std::size_t count = 0;
+  if (arguments.Has(Opt::kComponents)) {
+    const std::optional<std::size_t> components = ResolveNumber(
+        arguments, Opt::kComponents, payments::kMinComponents, payments::kMaxComponents);
+    if (!components) return kUsage;
+    count = *components;
+  }
+  const calc::KeyLength keyLength = arguments.Has(Opt::kSingle)   ? calc::kSingle
+                                    : arguments.Has(Opt::kTriple) ? calc::kTriple
+                                                                  : calc::kDouble;
+  const std::optional<des::Secret> key = payments::GenerateKey(keyLength, SystemRandom);
+  if (!key) {
+    Error("the system's random generator gave no key");
+    return kUsage;
+  }
+  des::SecretList made;  // what goes to the files: the key, or its components
+  if (count == 0) {
+    made.push_back(key->Copy());
+  } else {
+    std::optional<des::SecretList> components = payments::SplitKey(*key, count, SystemRandom);
+    if (!components) {
+      Error("the system's random generator gave no components");
+      return kUsage;
+    }
+    made = std::move(*components);
+  }
+  const std::string out = arguments.Value(Opt::kOut);
+  std::vector<std::string> files;
+  if (arguments.Has(Opt::kOut)) {
+    if (count == 0) files.push_back(out);
+    for (std::size_t i = 1; i <= count; ++i) files.push_back(out + "." + std::to_string(i));
+    if (!WriteNewFiles(files, made)) return kUsage;
+  }
+  // A component is shown where it goes to no file; the key where it goes nowhere else, or
+  // when asked.
+  for (std::size_t i = 0; count > 0 && i < made.size(); ++i)
+    PrintMade("component " + std::to_string(i + 1), made[i], files.empty(), *digits,
+              files.empty() ? std::string() : files[i]);
+  const bool showKey = arguments.Has(Opt::kShowKey) || (count == 0 && files.empty());
+  // The key as its components make it: for an even count, its parity bits flipped.
+  PrintMade("key", count == 0 ? key->Copy() : payments::CombinedKeyOf(*key, count), showKey,
+            *digits, count == 0 && !files.empty() ? files[0] : std::string());
+  return kSuccess;
+}
+
 }  // namespace
 
 const Command& Kcv() {
@@ -143,6 +236,28 @@ const Command& Parity() {
        "Whether each byte of a key of 16, 32 or 48 digits has odd parity, the DES convention. "
        "Exit status 0 when all have, 1 when some have not (also with --fix)."},
       RunParity};
+  return command;
+}
+
+const Command& Generate() {
+  static const Command command{
+      {"generate",
+       "a new key from the system's random generator, or its components",
+       "",
+       0,
+       0,
+       "generate takes no operands",
+       {Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kComponents, Opt::kOut, Opt::kShowKey,
+        Opt::kDigits},
+       {Opt::kDouble},
+       "The key has odd parity in every byte and is never one of FIPS 74's weak or semi-weak "
+       "DES keys, nor one whose K1 = K2 or K2 = K3. With --components the key is split into "
+       "N random components of odd parity, each printed with its check value, and the key's "
+       "check value after them; the key itself only with --show-key. The XOR of an odd number "
+       "of components is the key; of an even number, the key with each byte's parity bit "
+       "flipped, the same DES key with the same check value. With --out each component goes "
+       "to a file of its own for its custodian, and no file is written over another."},
+      RunGenerate};
   return command;
 }
 

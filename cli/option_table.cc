@@ -87,6 +87,11 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kCsu, '\0', "csu", "HEX", kArpcGroup, "the card status update of ARPC method 2, 8 digits"},
     {Opt::kProprietary, '\0', "proprietary", "HEX", 0,
      "the proprietary authentication data of ARPC method 2, 0 to 16 digits"},
+    {Opt::kComponents, '\0', "components", "N", 0,
+     "split the key into N components (2 to 9), each of odd parity, whose XOR is the key"},
+    {Opt::kOut, '\0', "out", "PATH", 0,
+     "write the key to the new file PATH, or each component to one of its own, PATH.1 to PATH.N (never over a file; mode 0600 where files have modes)"},
+    {Opt::kShowKey, '\0', "show-key", "", 0, "print the key itself too, not only its check value"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

@@ -13,8 +13,8 @@ namespace cli {
 
 const std::vector<const Command*>& AllCommands() {
   static const std::vector<const Command*> commands = {
-      &Calculation(), &Kcv(),   &Parity(), &Combine(), &Check(),   &Trace(),    &Mac(),
-      &PinBlock(),    &Dukpt(), &Cvv(),    &Pvv(),     &Ibm3624(), &KeyBlock(), &Emv()};
+      &Calculation(), &Kcv(),   &Parity(), &Combine(), &Generate(), &Check(),    &Trace(), &Mac(),
+      &PinBlock(),    &Dukpt(), &Cvv(),    &Pvv(),     &Ibm3624(),  &KeyBlock(), &Emv()};
   return commands;
 }
 

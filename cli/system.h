@@ -42,6 +42,14 @@ void EndIfSignalled();
 // A file opened for reading by its name (UTF-8): its descriptor, or -1 with errno set.
 int OpenForReading(const std::string& path);
 
+// A new file made for writing by its name (UTF-8), readable and writable by its owner alone
+// (mode 0600 on POSIX); never one that exists: its descriptor, or -1 with errno set (EEXIST
+// for a file that is there).
+int CreateNewFile(const std::string& path);
+
+// Removes the file of that name; false, with errno set, when it cannot.
+bool RemoveFile(const std::string& path);
+
 // True when `fd`, opened as `path`, is standard input's own stream, which must be read
 // through standard input's own buffer: the pipe, FIFO or terminal that standard input is,
 // or standard input's regular file named as standard input (/dev/stdin, /dev/fd/0,

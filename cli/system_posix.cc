@@ -117,6 +117,15 @@ int OpenForReading(const std::string& path) {
   }
 }
 
+int CreateNewFile(const std::string& path) {
+  for (;;) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
 bool IsStandardInput(const std::string& path, int fd) {
   struct stat file {
   }, input{};

@@ -1,10 +1,11 @@
 // The Windows side: arguments and file names in Unicode (UTF-16 from the system, UTF-8
 // inside the tool), the standard streams in binary mode, and text to a console in UTF-16.
 #include <windows.h>
-// ntsecapi.h needs the types of windows.h: RtlGenRandom, the system's random source.
+// bcrypt.h needs the types of windows.h: BCryptGenRandom, the system's random source.
+#include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
-#include <ntsecapi.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -48,6 +49,13 @@ void EndIfSignalled() {}
 int OpenForReading(const std::string& path) {
   return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
+
+int CreateNewFile(const std::string& path) {
+  return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+}
+
+bool RemoveFile(const std::string& path) { return _wunlink(Wide(path).c_str()) == 0; }
 
 bool IsStandardInput(const std::string&, int) {
   return false;
@@ -113,7 +121,8 @@ int WriteAll(int fd, std::string_view data) {
 void Close(int fd) { _close(fd); }
 
 bool RandomBytes(unsigned char* into, std::size_t size) {
-  return RtlGenRandom(into, static_cast<ULONG>(size)) != FALSE;
+  return BCryptGenRandom(nullptr, into, static_cast<ULONG>(size),
+                         BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;  // STATUS_SUCCESS
 }
 
 std::string Reason(int error) { return std::strerror(error); }

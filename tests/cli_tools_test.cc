@@ -1,7 +1,9 @@
 // blockwright-cli's key engineer's tools as a process: check values, parity, components,
 // known-answer files and the round-by-round trace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -123,6 +125,90 @@ TEST_F(CommandLine, CombineComponents) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, x.err);
   }
+}
+
+// generate as a key ceremony uses it: a key of each length with its check value, and its
+// components printed or written to files of their own (0600, never over a file), which
+// combine gives back the key's check value from.
+TEST_F(CommandLine, GenerateKeysAndComponents) {
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  // "key          HEX  KCV 123456": the fields by spaces.
+  auto fields = [](const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  };
+  for (const auto& [option, digits] : std::vector<std::pair<std::string, std::size_t>>{
+           {"--single", 16}, {"", 32}, {"--triple", 48}}) {
+    const Result run = Cli("generate " + option);
+    ASSERT_EQ(run.status, 0) << option << run.err;
+    const std::vector<std::string> words = fields(run.out);
+    ASSERT_EQ(words.size(), 4u) << run.out;
+    EXPECT_EQ(words[0], "key");
+    EXPECT_EQ(words[1].size(), digits) << option;
+    EXPECT_EQ(Cli("parity -k " + words[1]).status, 0) << words[1];
+    EXPECT_EQ(words[3] + "\n", Cli("kcv -k " + words[1]).out);
+  }
+
+  // Three components printed, the key's check value after them and the key only when asked.
+  Result run = Cli("generate --triple --components 3 --show-key");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> out = lines(run.out);
+  ASSERT_EQ(out.size(), 4u) << run.out;
+  std::string components;
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<std::string> words = fields(out[i]);
+    ASSERT_EQ(words.size(), 5u) << out[i];
+    EXPECT_EQ(words[0] + " " + words[1], "component " + std::to_string(i + 1));
+    EXPECT_EQ(words[4] + "\n", Cli("kcv -k " + words[2]).out);
+    components += " " + words[2];
+  }
+  const std::vector<std::string> combined = lines(Cli("combine" + components).out);
+  ASSERT_EQ(combined.size(), 4u);
+  EXPECT_EQ(combined[3], out[3]);
+  EXPECT_EQ(fields(lines(Cli("generate --components 2").out).back()).size(), 3u)
+      << "the key shown without --show-key";
+
+  // Each component into a file of its own: the file named on its line, the key's check value
+  // what combine makes of the files.
+  const std::string prefix = dir_ + "/zmk";
+  run = Cli("generate --components 2 --out '" + prefix + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  out = lines(run.out);
+  ASSERT_EQ(out.size(), 3u) << run.out;
+  EXPECT_EQ(fields(out[0]).back(), prefix + ".1");
+  EXPECT_EQ(fields(out[1]).back(), prefix + ".2");
+  const std::string first = clitest::Slurp(prefix + ".1"), second = clitest::Slurp(prefix + ".2");
+  ASSERT_EQ(first.size(), 33u);
+  EXPECT_EQ(fields(lines(Cli("combine", first + second).out).back()).back(), fields(out[2]).back());
+#if !defined(BLOCKWRIGHT_CLI_WINDOWS)
+  struct stat file {};
+  ASSERT_EQ(stat((prefix + ".1").c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+#endif
+  // Never over a file: with the second component's file there, no file is written or left.
+  run = Cli("generate --components 2 --out '" + prefix + "'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(prefix + ".1 exists"), std::string::npos) << run.err;
+  EXPECT_EQ(clitest::Slurp(prefix + ".1"), first);
+  std::ofstream(dir_ + "/tmk.2") << "mine\n";
+  EXPECT_EQ(Cli("generate --components 3 --out '" + dir_ + "/tmk'").status, 2);
+  EXPECT_EQ(clitest::Slurp(dir_ + "/tmk.2"), "mine\n");
+  EXPECT_FALSE(std::ifstream(dir_ + "/tmk.1").good()) << "a part of the ceremony's files left";
+  EXPECT_FALSE(std::ifstream(dir_ + "/tmk.3").good());
+
+  ExpectRuns({
+      {"one component", "generate --components 1", 2, "", ""},
+      {"ten components", "generate --components 10", 2, "", ""},
+      {"an operand", "generate 0123456789ABCDEF", 2, "", ""},
+  });
 }
 
 TEST_F(CommandLine, KnownAnswerFiles) {

@@ -24,7 +24,7 @@ expect() {  # expect WANTED WORDS...
 }
 
 cli=blockwright-cli
-expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv help" $cli ''
+expect "kcv parity combine generate check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv help" $cli ''
 expect "combine check cvv" $cli c
 expect "A B C" $cli keyblock --block-version ''
 expect "--unwrap --usage" $cli keyblock --u
@@ -32,6 +32,7 @@ expect "kcv keyblock" $cli --single k               # options may come before th
 expect "kcv keyblock" $cli -k 0123456789ABCDEF k    # past an option's value
 expect "" $cli 0000000000000000 k                  # after data, no command
 expect "--fix" $cli parity --f
+expect "--show-key" $cli generate --sh
 expect "--digits" $cli kcv --di
 expect "--iv" $cli trace --i
 expect "--single" $cli --si
@@ -47,7 +48,7 @@ expect "vectors.tsv" $cli kcv --key-file = v        # with it, as bash splits by
 expect "vectors.tsv" $cli kcv --key-file =
 expect "" $cli kcv -k ''
 expect "" $cli --digits=
-expect "kcv parity combine check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv" $cli help ''
+expect "kcv parity combine generate check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv" $cli help ''
 expect "pin" $cli dukpt --derive pi
 expect "2" $cli pinblock --to-format 2
 expect "--cvv2" $cli cvv --cv
