@@ -65,6 +65,7 @@ enum class Fault {
   kPinDigit,
   kPanMismatch,
   kFillFault,
+  kClearFillFault,
 };
 
 enum class FaultKind {
@@ -136,7 +137,7 @@ inline constexpr FaultEntry kFaultTable[] = {
     {Fault::kBadEmvPan, FaultKind::kOption, MessageIcon::kWarning, "PAN",
      "Please define the PAN as 12 to 19 decimal digits and the PAN sequence number as 2.\t"},
     {Fault::kBadEmvOption, FaultKind::kOption, MessageIcon::kWarning, "option",
-     "Option A takes a PAN of 16 digits at most; option B is for longer ones.\t"},
+     "Option B is for a PAN of more than 16 digits; a shorter PAN takes option A.\t"},
     {Fault::kBadDiversification, FaultKind::kOption, MessageIcon::kWarning, "ATC",
      "Please define the ATC as 4 hex digits, or the diversification value as 16.\t"},
     {Fault::kBadArqc, FaultKind::kOption, MessageIcon::kWarning, "ARQC",
@@ -187,6 +188,8 @@ inline constexpr FaultEntry kFaultTable[] = {
      "The block's PIN digits do not fit this PAN: another PAN, or a wrong key?\t"},
     {Fault::kFillFault, FaultKind::kRefusal, MessageIcon::kError, "PIN block",
      "The block's fill is not its format's for this PAN: another PAN, or a wrong key?\t"},
+    {Fault::kClearFillFault, FaultKind::kRefusal, MessageIcon::kError, "PIN block",
+     "The block's fill is not its format's: a wrong format or key?\t"},
 };
 // clang-format on
 

@@ -169,8 +169,18 @@ int RunIbm3624(const Arguments& arguments) {
   }
   const std::string pad = CleanHex(arguments.ValueOrDefault(Opt::kPad));
   const std::string table = CleanHex(arguments.ValueOrDefault(Opt::kTable));
-  const std::string source =
-      CleanHex(arguments.Value(arguments.Has(Opt::kValidation) ? Opt::kValidation : Opt::kPan));
+  std::string source;
+  if (arguments.Has(Opt::kValidation)) {
+    source = CleanHex(arguments.Value(Opt::kValidation));
+  } else {
+    // The PAN checked as a PAN, and its first 16 digits the validation data.
+    const std::string pan = CleanHex(arguments.Value(Opt::kPan));
+    if (pan.size() < 12 || pan.size() > payments::kMaxPanDigits || !payments::IsDecimal(pan)) {
+      Error(Plain(payments::kBadCardPanText));
+      return StatusOf(calc::Fault::kBadCardPan);
+    }
+    source = pan.substr(0, des::kBlockDigits);
+  }
   if (pad.size() != 1 || des::DigitValue(pad[0]) < 0 || source.empty() ||
       des::HexPrefixLength(source) != source.size() || source.size() > des::kBlockDigits) {
     Error(Plain(payments::kBadValidationText));

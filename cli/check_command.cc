@@ -109,16 +109,21 @@ int Run(const Arguments& arguments) {
   const std::optional<std::string> iv = ResolveIv(arguments, false);
   if (!iv) return kUsage;
   Checker checker({ActionOf(arguments), KeyLengthOf(arguments), MethodOf(arguments), *iv});
-  bool allRead = true;
+  std::size_t unread = 0;  // files that could not be read to their end
   for (std::size_t i = 0; i < arguments.operands.size(); ++i) {
-    allRead = checker.CheckFile(arguments.operands[i], i + 1) && allRead;
+    if (!checker.CheckFile(arguments.operands[i], i + 1)) ++unread;
     if (Output::Standard().Failed()) return kUsage;
   }
-  Output::Standard().Line(std::to_string(checker.passed()) + " passed, " +
-                          std::to_string(checker.failed()) + " failed");
+  // The totals, and the files that an error stopped, so that the last line never reads as
+  // a pass when a file was not read.
+  std::string totals =
+      std::to_string(checker.passed()) + " passed, " + std::to_string(checker.failed()) + " failed";
+  if (unread > 0)
+    totals += ", " + std::to_string(unread) + (unread == 1 ? " file" : " files") + " not read";
+  Output::Standard().Line(totals);
   if (arguments.Has(Opt::kIv) && !checker.ivTaken())
     Warning("--iv was used by no row: none ran CBC without an iv of its own");
-  if (!allRead) return kUsage;
+  if (unread > 0) return kUsage;
   return checker.failed() == 0 && checker.empty() == 0 ? kSuccess : kNotAll;
 }
 
@@ -140,7 +145,8 @@ const Command& Check() {
        "(single/double/triple) and iv; - is standard input. Blank lines and lines starting "
        "with # are passed over. The options stand in for the columns a file lacks; the key "
        "length, failing both, follows the key's length. Prints a FAIL line, FILE:LINE, for "
-       "each row that differs, and 'N passed, N failed' after the last file."},
+       "each row that differs, and 'N passed, N failed' after the last file, with ', N files not "
+       "read' when an error stopped one."},
       Run};
   return command;
 }

@@ -145,9 +145,11 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::stri
 
 // --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
 // under --to-key. The PIN is held only between the two.
+// `where` names the option whose key stopped the new block ("--to-key"), which the key
+// field's own message does not.
 std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std::string& pan,
                                            int read, int made, std::string_view key,
-                                           calc::KeyLength keyLength) {
+                                           calc::KeyLength keyLength, std::string& where) {
   calc::CalcOutcome outcome =
       payments::ReadPinBlock(CleanHex(arguments.operands[0]), pan, read, key, keyLength);
   if (!outcome.bCompleted || !arguments.Has(Opt::kTranslate)) return outcome;
@@ -158,6 +160,8 @@ std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std
   std::optional<calc::CalcOutcome> translated;
   if (toKey) translated = MakeBlock(arguments, pin, pan, made, *toKey);
   des::WipeText(pin);
+  if (translated && !translated->bCompleted && translated->StoppedBy() == calc::Fault::kBadKey)
+    where = NameOf(arguments.Has(Opt::kToKeyFile) ? Opt::kToKeyFile : Opt::kToKey);
   return translated;
 }
 
@@ -184,12 +188,13 @@ int RunPinBlock(const Arguments& arguments) {
   if (!key) return status;
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
+  std::string where;
   const std::optional<calc::CalcOutcome> outcome =
       arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate)
-          ? ReadBlock(arguments, pan, *read, *made, *key, KeyLengthToUse(arguments, *key))
+          ? ReadBlock(arguments, pan, *read, *made, *key, KeyLengthToUse(arguments, *key), where)
           : BlockOfPin(arguments, pan, *made, *key);
   if (!outcome) return kUsage;
-  Reporter().Report(*outcome);
+  Reporter().Report(*outcome, where);
   if (!outcome->bCompleted) return StatusOf(*outcome);
   Output::Standard().Line(outcome->strResult);
   return kSuccess;

@@ -94,7 +94,7 @@ CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int forma
                                                          [](char c) { return c == 'F'; })
                         : format == 3 ? std::all_of(fillDigits.begin(), fillDigits.end(), IsAToF)
                                       : true;
-  if (!fillFits) return fault(Fault::kFillFault);
+  if (!fillFits) return fault(UsesPan(format) ? Fault::kFillFault : Fault::kClearFillFault);
   outcome.strResult.assign(pin);
   outcome.bCompleted = true;
   return outcome;

@@ -31,6 +31,7 @@ inline constexpr std::string_view kPinLengthText = TextOf(Fault::kPinLength);
 inline constexpr std::string_view kPinDigitText = TextOf(Fault::kPinDigit);
 inline constexpr std::string_view kPanMismatchText = TextOf(Fault::kPanMismatch);
 inline constexpr std::string_view kFillFaultText = TextOf(Fault::kFillFault);
+inline constexpr std::string_view kClearFillFaultText = TextOf(Fault::kClearFillFault);
 
 // True for the formats made and read here: 0, 1, 2 and 3.
 bool IsPinBlockFormat(int format);

@@ -137,13 +137,22 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
       {"EMV: a PSN of 3 digits", "emv --pan 4111111111111111 --psn 001" + key, "",
        "error: Please define the PAN as 12 to 19 decimal digits and the PAN sequence number as 2."},
       {"EMV: option B of a short PAN", "emv --pan 4111111111111111 --option B" + key, "",
-       "error: Option A takes a PAN of 16 digits at most; option B is for longer ones."},
+       "error: Option B is for a PAN of more than 16 digits; a shorter PAN takes option A."},
       {"EMV: an ATC of 3 digits", "emv --atc 001" + key, "",
        "error: Please define the ATC as 4 hex digits, or the diversification value as 16."},
       {"EMV: --arpc without its method", "emv --arpc FA624250B008B59A" + key, "",
        "error: --arpc needs --arc HEX (method 1) or --csu HEX (method 2)"},
       {"--to-key without --translate", "pinblock --pan 4111111111111111 --to-key " + kBdk + " 1234",
        "", "error: --to-format, --to-key and --to-key-file apply to --translate only"},
+      {"a PAN of 11 digits as ibm3624's validation data", "ibm3624 --pan 41111111111" + key, "",
+       "error: Please define the PAN as 12 to 19 decimal digits."},
+      {"a --to-key of 30 digits: the option named",
+       "pinblock --translate --pan 4111111111111111 --to-key " + kBdk.substr(0, 30) +
+           " 041225EEEEEEEEEE",
+       "", "--to-key: error: Please properly define field Key.", kNo},
+      {"format 2 read with a fill that is not F: no PAN to blame",
+       "pinblock --read --format 2 241225EEEEEEEEEF", "",
+       "error: The block's fill is not its format's: a wrong format or key?", kNo},
   };
   for (const Case& c : cases) {
     const Result run = Cli(c.arguments, c.input);
@@ -153,6 +162,10 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
          {kBdk.substr(0, 12), std::string("411111111111"), std::string("1234\n")})
       EXPECT_EQ(run.err.find(secret), std::string::npos) << c.name;
   }
+  // A PAN of 19 digits is a PAN: its first 16 are ibm3624's validation data.
+  const Result longPan = Cli("ibm3624 --pan 4111111111111111234" + key);
+  EXPECT_EQ(longPan.status, 0) << longPan.err;
+  EXPECT_EQ(longPan.out, Cli("ibm3624 --validation 4111111111111111" + key).out);
 }
 
 // TR-31's published blocks unwrapped through the command line; a block wrapped with a fill

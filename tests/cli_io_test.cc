@@ -385,7 +385,7 @@ TEST_F(CommandLine, CheckFilesAsPeopleGiveThem) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "FAIL " + commented +
                          ":8: the result differs from the expected one from digit 16\n" +
-                         "3 passed, 1 failed\n");
+                         "3 passed, 1 failed, 4 files not read\n");
   EXPECT_EQ(run.err,
             "blockwright-cli: error: cannot read the known-answer file " + missing +
                 ": No such file or directory\n"
@@ -473,7 +473,8 @@ TEST_F(CommandLine, MessagesAPersonCanActOn) {
       {"kvc -k " + kKey1, "unknown command 'kvc'; did you mean kcv? (see blockwright-cli help)"},
       {"chek x.tsv", "unknown command 'chek'; did you mean check? (see blockwright-cli help)"},
       {"--single decrypt -k " + kKey1,
-       "unknown command 'decrypt'; the commands are kcv, parity, combine, check, trace, mac, "
+       "unknown command 'decrypt'; the commands are kcv, parity, combine, generate, check, trace, "
+       "mac, "
        "pinblock, dukpt, cvv, pvv, ibm3624, keyblock, emv and help "
        "(see blockwright-cli help)"},
       {"kcv --digits 3 -k " + kKey1, "--digits takes a number from 4 to 16"},

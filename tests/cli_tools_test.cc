@@ -256,7 +256,7 @@ TEST_F(CommandLine, KnownAnswerFiles) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "blockwright-cli: error: cannot read the known-answer file " + dir_ +
                          "/missing.tsv: No such file or directory\n");
-  EXPECT_EQ(run.out, "0 passed, 0 failed\n");
+  EXPECT_EQ(run.out, "0 passed, 0 failed, 1 file not read\n") << "read as a pass";
 }
 
 // The values a trace prints for each label, as bits without spaces, in order.

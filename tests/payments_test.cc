@@ -261,6 +261,8 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
        payments::kPinDigitText},
       {"format 0, a fill that is not F", "041225EEEEEEEEEF", pan, 0, payments::kFillFaultText},
       {"format 3, a fill that is not A-F", "341225EEEEEEEE11", pan, 3, payments::kFillFaultText},
+      {"format 2, a fill that is not F: no PAN to blame", "241225EEEEEEEEEF", "", 2,
+       payments::kClearFillFaultText},
       {"format 0 under another PAN: its PIN digits", "041225EEEEEEEEEE", "4999999999999999", 0,
        payments::kPanMismatchText},
       {"format 0 under another PAN: its fill", "041225EEEEEEEEEE", "4222222222222222", 0,
