@@ -99,7 +99,8 @@ class Parser {
         help_ = named_ = true;
         return true;
       }
-      if (LooksLikeCommand(word)) return Fail(UnknownCommand(word, commands_));
+      if (LooksLikeCommand(word) || MeantCommand(word, commands_))
+        return Fail(UnknownCommand(word, commands_));
     }
     args_.operands.push_back(word);
     return true;
@@ -113,7 +114,8 @@ class Parser {
     const std::string name = isLong ? word.substr(0, equals) : word.substr(0, 2);
     std::optional<std::string> value;
     if (isLong && equals != std::string::npos) value = word.substr(equals + 1);
-    if (!isLong && word.size() > 2) value = word.substr(2);
+    // "-kHEX", and "-k=HEX" as "--key=HEX" is written.
+    if (!isLong && word.size() > 2) value = word.substr(word[2] == '=' ? 3 : 2);
     const OptionInfo* info =
         isLong ? ByLongName(std::string_view(name).substr(2)) : ByShortName(word[1]);
     if (info == nullptr) {
@@ -150,8 +152,9 @@ class Parser {
     if (!operands.empty()) {
       const CommandInfo* command = ByName(operands[0], commands_);
       if (command == nullptr) {
-        return Fail(LooksLikeCommand(operands[0]) ? UnknownCommand(operands[0], commands_)
-                                                  : "help takes one command's name");
+        return Fail(LooksLikeCommand(operands[0]) || MeantCommand(operands[0], commands_)
+                        ? UnknownCommand(operands[0], commands_)
+                        : "help takes one command's name");
       }
       args_.command = command;
       operands.clear();

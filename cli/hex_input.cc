@@ -14,7 +14,7 @@ constexpr Characters kCharacters = [] {
   Characters table{};
   for (int c = 0; c < 256; ++c) {
     table.capital[c] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    table.kept[c] = c == ' ' || c == ':' || c == '-' ? 0 : 1;
+    table.kept[c] = c == ' ' || c == '\t' || c == ':' || c == '-' ? 0 : 1;
   }
   return table;
 }();
@@ -32,7 +32,7 @@ namespace {
 // The cleaning of the `size` characters at `data`, in place: the count of those kept.
 std::size_t CleanedInPlace(char* const data, const std::size_t size) {
   std::size_t from = 0;
-  while (from < size && data[from] == ' ') ++from;
+  while (from < size && (data[from] == ' ' || data[from] == '\t')) ++from;
   if (size - from >= 2 && data[from] == '0' && (data[from + 1] == 'x' || data[from + 1] == 'X')) {
     from += 2;
   }

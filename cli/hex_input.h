@@ -12,8 +12,8 @@
 namespace cli {
 
 // The hex digits of `text` as the command line reads them: a leading "0x" (or "0X") and
-// the spaces, colons and dashes between digits dropped, letters turned into capitals. Nothing else
-// changes, so a foreign character still reaches the checks, which refuse it.
+// the spaces, tabs, colons and dashes between digits dropped, letters turned into capitals. Nothing
+// else changes, so a foreign character still reaches the checks, which refuse it.
 std::string CleanHex(std::string_view text);
 // The same, in place, without allocating.
 void CleanHexInPlace(std::string& text);

@@ -1,6 +1,8 @@
 #include "cli/unknown_words.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/messages.h"
@@ -28,8 +30,38 @@ bool LooksLikeCommand(std::string_view word) {
          !std::all_of(word.begin(), word.end(), IsHexDigit);
 }
 
+namespace {
+
+// Other names of the commands, as the standards and other tools call what they do.
+constexpr std::pair<std::string_view, std::string_view> kOtherNames[] = {
+    {"tr31", "keyblock"}, {"tr-31", "keyblock"}, {"cvc", "cvv"},    {"cvv2", "cvv"},
+    {"cvc2", "cvv"},      {"icvv", "cvv"},       {"arqc", "emv"},   {"arpc", "emv"},
+    {"cmac", "mac"},      {"kcvs", "kcv"},       {"ipek", "dukpt"}, {"pin-block", "pinblock"},
+};
+
+}  // namespace
+
+std::optional<std::string_view> MeantCommand(std::string_view word,
+                                             const std::vector<const CommandInfo*>& commands) {
+  if (word.empty() || word.size() > 24 || !IsLetter(word[0]) || MayHoldAKey(word)) return {};
+  std::string lower;
+  for (const char c : word) {
+    if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '-') return {};
+    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  for (const auto& [name, command] : kOtherNames)
+    if (lower == name) return command;
+  if (lower == word) return {};  // a word of small letters: LooksLikeCommand judges it
+  for (const CommandInfo* command : commands)
+    if (!command->name.empty() && command->name == lower) return command->name;
+  if (lower == "help") return "help";
+  return {};
+}
+
 std::string UnknownCommand(std::string_view word, const std::vector<const CommandInfo*>& commands) {
   std::string text = "unknown command '" + std::string(word) + "'";
+  if (const std::optional<std::string_view> meant = MeantCommand(word, commands))
+    return text + "; did you mean " + std::string(*meant) + "?";
   std::vector<std::string_view> names;
   for (const CommandInfo* command : commands)
     if (!command->name.empty()) names.push_back(command->name);

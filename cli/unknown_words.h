@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ bool Showable(std::string_view word);
 // named, with one that is not hex. Hex digits alone, or capitals, are data, which the
 // calculation judges.
 bool LooksLikeCommand(std::string_view word);
+
+// The command that a word of another spelling means: a command's name in capitals ("KCV"),
+// or another name a key engineer gives it ("tr31" for keyblock, "cvc" for cvv). None for
+// any other word, which stays data.
+std::optional<std::string_view> MeantCommand(std::string_view word,
+                                             const std::vector<const CommandInfo*>& commands);
 
 // "unknown command 'kvc'; did you mean kcv?", or the list of the commands.
 std::string UnknownCommand(std::string_view word, const std::vector<const CommandInfo*>& commands);

@@ -466,6 +466,21 @@ TEST_F(CommandLine, NoMessageRepeatsAKey) {
   }
 }
 
+// A key written as people write other options' values (-k=HEX as --key=HEX is), and hex
+// pasted with tabs between its bytes.
+TEST_F(CommandLine, KeysAsPeopleWriteThem) {
+  const std::string expected = Cli("kcv -k " + kKey1).out;
+  for (const std::string& arguments :
+       {"kcv -k=" + kKey1, "kcv --key=" + kKey1,
+        "kcv -k '" + kKey1.substr(0, 8) + "\t" + kKey1.substr(8) + "'"}) {
+    const Result run = Cli(arguments);
+    EXPECT_EQ(run.status, 0) << arguments << "\n" << run.err;
+    EXPECT_EQ(run.out, expected) << arguments;
+  }
+  const Result tabbed = Cli("kcv --key-file -", "01\t23\t45\t67\t89\tAB\tCD\tEF\n");
+  EXPECT_EQ(tabbed.out, expected) << tabbed.err;
+}
+
 TEST_F(CommandLine, MessagesAPersonCanActOn) {
   struct Case {
     std::string arguments, err;
@@ -474,9 +489,14 @@ TEST_F(CommandLine, MessagesAPersonCanActOn) {
       {"chek x.tsv", "unknown command 'chek'; did you mean check? (see blockwright-cli help)"},
       {"--single decrypt -k " + kKey1,
        "unknown command 'decrypt'; the commands are kcv, parity, combine, generate, check, trace, "
-       "mac, "
-       "pinblock, dukpt, cvv, pvv, ibm3624, keyblock, emv and help "
+       "mac, pinblock, dukpt, cvv, pvv, ibm3624, keyblock, emv and help "
        "(see blockwright-cli help)"},
+      // A command in capitals, or by the name a standard gives what it does, is not data.
+      {"KCV -k " + kKey1, "unknown command 'KCV'; did you mean kcv? (see blockwright-cli help)"},
+      {"tr31 --unwrap -k " + kKey1,
+       "unknown command 'tr31'; did you mean keyblock? (see blockwright-cli help)"},
+      {"help TR-31", "unknown command 'TR-31'; did you mean keyblock? (see blockwright-cli help)"},
+      {"cvc2 -k " + kKey1, "unknown command 'cvc2'; did you mean cvv? (see blockwright-cli help)"},
       {"kcv --digits 3 -k " + kKey1, "--digits takes a number from 4 to 16"},
       {"--cbc --iv 12345 -k " + kKey1 + " " + kZeros, "--iv takes 16 hex digits"},
       {"--iv 1234567890ABCDEF -k " + kKey1 + " " + kZeros, "--iv applies to CBC only: add --cbc"},
