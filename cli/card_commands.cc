@@ -64,6 +64,7 @@ int RunDukpt(const Arguments& arguments) {
   }
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key);
   const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
   // The initial key from an initial key is itself: asked for only of a BDK.
   if (arguments.Has(Opt::kIpek))
@@ -127,6 +128,7 @@ int RunCvv(const Arguments& arguments) {
   if (!fixedCode && !Given(arguments, {Opt::kServiceCode}, "cvv")) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key);
   const std::string code = arguments.Has(Opt::kCvv2) ? "000"
                            : arguments.Has(Opt::kIcvv)
                                ? "999"
@@ -141,6 +143,7 @@ int RunPvv(const Arguments& arguments) {
   if (!Given(arguments, {Opt::kPan, Opt::kPvki}, "pvv")) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key);
   std::optional<des::Secret> pin = ResolvePin(arguments);
   if (!pin) return kUsage;
   const int status = Printed(payments::PinVerificationValue(
@@ -189,6 +192,7 @@ int RunIbm3624(const Arguments& arguments) {
   const std::string validation = payments::ValidationData(source, pad[0]);
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key);
   int status;
   if (arguments.Has(Opt::kOffset)) {
     std::optional<des::Secret> pin = ResolvePin(arguments);

@@ -139,6 +139,7 @@ int RunKeyBlock(const Arguments& arguments) {
   }
   std::optional<des::Secret> kbpk = ResolveKey(arguments);
   if (!kbpk) return kUsage;
+  WarnOfUnfitKey(*kbpk, "the KBPK");
   if (arguments.Has(Opt::kUnwrap)) {
     std::string header;
     calc::CalcOutcome key = payments::UnwrapKeyBlock(*kbpk, arguments.operands[0], &header);
@@ -175,6 +176,12 @@ int RunKeyBlock(const Arguments& arguments) {
   }
   std::optional<des::Secret> key = KeyToWrap(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key, "the wrapped key");
+  // A block whose key is its own KBPK protects nothing: anyone who holds it holds the key.
+  if (key->view() == kbpk->view() ||
+      (payments::IsWholeKey(*key) && payments::IsWholeKey(*kbpk) &&
+       payments::WithOddParity(*key).view() == payments::WithOddParity(*kbpk).view()))
+    Warning("the wrapped key is the KBPK itself: the block protects nothing");
   const calc::CalcOutcome block = payments::WrapKeyBlock(*kbpk, *header, *key, *fill);
   des::WipeText(*key);
   des::WipeText(*kbpk);
@@ -218,6 +225,7 @@ int RunEmv(const Arguments& arguments) {
   }
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  WarnOfUnfitKey(*key);
   // The key through each step asked for: the ICC master key, the session key, then a
   // cryptogram; the last is printed.
   calc::CalcOutcome step{{}, true, std::move(*key)};

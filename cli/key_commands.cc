@@ -40,7 +40,7 @@ int RunKcv(const Arguments& arguments) {
   if (!outcome.bCompleted) return StatusOf(outcome);
   // The check value of a weak key is still its check value (test keys are often weak):
   // said, and the run goes on.
-  for (const std::string& weakness : payments::KeyWeaknesses(*key, keyLength)) Warning(weakness);
+  for (const std::string& weakness : payments::KeyWarnings(*key, keyLength)) Warning(weakness);
   Output::Standard().Line(outcome.strResult);
   return kSuccess;
 }

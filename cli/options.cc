@@ -93,6 +93,12 @@ std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key
   return std::move(derived.strResult);
 }
 
+void WarnOfUnfitKey(std::string_view key, std::string_view whose) {
+  if (!payments::IsWholeKey(key)) return;
+  for (const std::string& warning : payments::KeyWarnings(key, *payments::KeyLengthFor(key.size())))
+    Warning(whose.empty() ? warning : std::string(whose) + ": " + warning);
+}
+
 std::optional<des::Secret> RandomDigits(std::string_view alphabet, std::size_t count) {
   const unsigned whole = 256 - 256 % static_cast<unsigned>(alphabet.size());
   des::Secret digits;

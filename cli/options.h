@@ -33,6 +33,12 @@ calc::Method MethodOf(const Arguments& arguments);
 // file that cannot be read) it says so and gives none.
 std::optional<des::Secret> ResolveKey(const Arguments& arguments);
 
+// Warns of a whole key that the cipher takes but a key engineer would not use (all zeros,
+// weak or semi-weak, K1 = K2 or K2 = K3), each case by its name and never with the key;
+// `whose` names the key where a command takes two ("the KBPK"). A key that is not whole
+// is left to the command, which refuses it.
+void WarnOfUnfitKey(std::string_view key, std::string_view whose = {});
+
 // The same for the key of a second pair of options (--to-key, --to-key-file); none, unsaid,
 // when neither is given.
 std::optional<des::Secret> ResolveKeyOf(const Arguments& arguments, Opt key, Opt keyFile);

@@ -50,6 +50,7 @@ int RunMac(const Arguments& arguments) {
   }
   if (!FitDukptOptions(arguments)) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
+  if (key) WarnOfUnfitKey(*key);
   const std::optional<std::string> iv = ResolveIv(arguments, false);
   int status = kUsage;
   if (key)
@@ -182,6 +183,7 @@ int RunPinBlock(const Arguments& arguments) {
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
   std::optional<des::Secret> key = des::Secret();  // none: the block in the clear
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
+  if (key && !key->empty()) WarnOfUnfitKey(*key);
   int status = kUsage;
   if (key && !key->empty())
     key = WithDukpt(arguments, std::move(*key), payments::DukptUse::kPin, status);

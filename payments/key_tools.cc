@@ -117,6 +117,12 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength
   return found;
 }
 
+std::vector<std::string> KeyWarnings(std::string_view key, KeyLength keyLength) {
+  if (!key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c == '0'; }))
+    return {"the key is all zeros"};
+  return KeyWeaknesses(key, keyLength);
+}
+
 std::vector<std::string> ComponentFaults(const des::SecretList& components, std::string_view key) {
   std::vector<std::string> faults;
   const des::Secret oddKey = WithOddParity(key);

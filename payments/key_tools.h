@@ -50,6 +50,10 @@ void SetOddParity(std::span<std::uint8_t> key);
 // the two-key form of the triple algorithm, and fit.
 std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength);
 
+// KeyWeaknesses, and before them the key of nothing but zeros named as such: what every
+// command that takes a key says of it, each as a warning that names the case.
+std::vector<std::string> KeyWarnings(std::string_view key, KeyLength keyLength);
+
 // What makes components unfit for the key they combine into, as a key ceremony checks it:
 // two components alike (the parity bits aside), a component that is the key itself (the
 // others make zero), and a key that KeyWeaknesses calls weak, each as a warning that names

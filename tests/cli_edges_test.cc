@@ -61,8 +61,9 @@ TEST_F(Edges, KeysThatAreUnfitAreSaid) {
        "combine 0123456789ABCDEF0123456789ABCDEF 11111111111111111111111111111111", "", 1,
        "warning: the key: K1 and K2 are equal: the key works as single DES"},
       {"a fit pair", "combine 0123456789ABCDEF 1111111111111111", "", 0, ""},
-      {"kcv of a weak key", "kcv -k 0000000000000000", "", 0,
+      {"kcv of a weak key", "kcv -k 0101010101010101", "", 0,
        "warning: K1 is a weak DES key (FIPS 74)"},
+      {"kcv of a key of zeros", "kcv -k 0000000000000000", "", 0, "warning: the key is all zeros"},
       {"kcv of a key whose K2 and K3 are equal",
        "kcv -k 0123456789ABCDEF11111111111111111010101010101010", "", 0,
        "warning: K2 and K3 are equal: the key works as single DES"},
@@ -74,6 +75,33 @@ TEST_F(Edges, KeysThatAreUnfitAreSaid) {
   EXPECT_EQ(run.err.find("0000000000000000"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("key          0000000000000000  KCV 8CA64D\n"), std::string::npos)
       << run.out;
+}
+
+// Every command that takes a key says of a key of zeros, a weak one, or a KBPK wrapped
+// under itself what kcv says, and still gives its value; never with the key.
+TEST_F(Edges, EveryCommandSaysOfAnUnfitKey) {
+  const std::string zeros = " -k " + kZeros + kZeros, pan = " --pan 4111111111111111";
+  const std::string weak = " -k 0101010101010101FEFEFEFEFEFEFEFE";
+  const std::string kbpk = "0123456789ABCDEFFEDCBA9876543210";
+  const std::string allZeros = "warning: the key is all zeros";
+  ExpectSaid({
+      {"dukpt", "dukpt --derive pin --ksn FFFF9876543210E00001" + zeros, "", 0, allZeros},
+      {"pinblock", "pinblock" + pan + zeros + " 1234", "", 0, allZeros},
+      {"mac", "mac" + zeros + " 00", "", 0, allZeros},
+      {"cvv", "cvv --expiry 2912 --service-code 101" + pan + zeros, "", 0, allZeros},
+      {"pvv", "pvv --pvki 1" + pan + zeros, "1234\n", 0, allZeros},
+      {"ibm3624", "ibm3624" + pan + " -k " + kZeros, "", 0, allZeros},
+      {"emv", "emv" + pan + zeros, "", 0, allZeros},
+      {"keyblock's KBPK", "keyblock --wrap --usage P0" + zeros, kbpk + "\n", 0,
+       "warning: the KBPK: the key is all zeros"},
+      {"keyblock's key", "keyblock --wrap --usage P0 -k " + kbpk, kZeros + kZeros + "\n", 0,
+       "warning: the wrapped key: the key is all zeros"},
+      {"a KBPK wrapped under itself", "keyblock --wrap --usage K0 -k " + kbpk, kbpk + "\n", 0,
+       "warning: the wrapped key is the KBPK itself: the block protects nothing"},
+      {"a weak K1", "mac" + weak + " 00", "", 0, "warning: K1 is a weak DES key (FIPS 74)"},
+      {"and a weak K2", "mac" + weak + " 00", "", 0, "warning: K2 is a weak DES key (FIPS 74)"},
+      {"a fit key says nothing", "mac -k " + kbpk + " 00", "", 0, ""},
+  });
 }
 
 TEST_F(Edges, KnownAnswerFilesAtTheirEdges) {
