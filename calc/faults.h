@@ -66,6 +66,8 @@ enum class Fault {
   kPanMismatch,
   kFillFault,
   kClearFillFault,
+  kExpiryNoDate,
+  kEmptyArqcData,
 };
 
 enum class FaultKind {
@@ -190,6 +192,10 @@ inline constexpr FaultEntry kFaultTable[] = {
      "The block's fill is not its format's for this PAN: another PAN, or a wrong key?\t"},
     {Fault::kClearFillFault, FaultKind::kRefusal, MessageIcon::kError, "PIN block",
      "The block's fill is not its format's: a wrong format or key?\t"},
+    {Fault::kExpiryNoDate, FaultKind::kOption, MessageIcon::kWarning, "expiry date",
+     "The expiry date is no date: neither YYMM nor MMYY has a month of 01 to 12.\t"},
+    {Fault::kEmptyArqcData, FaultKind::kData, MessageIcon::kWarning, "Data",
+     "Please define the ARQC's data: at least one byte of hex digits.\t"},
 };
 // clang-format on
 

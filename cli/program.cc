@@ -3,11 +3,15 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/hex_input.h"
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/system.h"
 #include "des/des.h"
 #include "des/wipe.h"
+#include "payments/card_values.h"
+#include "payments/key_tools.h"
+#include "payments/pin_block.h"
 
 namespace cli {
 
@@ -38,6 +42,14 @@ int Main(const std::vector<std::string>& words, std::string_view version) {
     out.Line(std::string(kProgram) + " " + std::string(version));
     out.Line("engine: " + std::string(des::EnginePath()));
   } else {
+    // A PAN of a PAN's shape whose last digit is not its check digit: mistyped, most likely;
+    // said, never repeated, and the command goes on with it (test PANs break the rule too).
+    if (arguments->Has(Opt::kPan)) {
+      const std::string pan = CleanHex(arguments->Value(Opt::kPan));
+      if (pan.size() >= 12 && pan.size() <= payments::kMaxPanDigits && payments::IsDecimal(pan) &&
+          !payments::HasLuhnCheckDigit(pan))
+        Warning("the PAN's last digit is not its check digit (Luhn): a mistyped PAN?");
+    }
     for (const Command* command : runs)
       if (&command->info == arguments->command) status = command->run(*arguments);
     des::WipeStack();  // what the command's calls left of its secrets

@@ -69,6 +69,10 @@ CalcOutcome CardVerificationValue(std::string_view key, std::string_view pan,
   if (pan.size() < 12 || pan.size() > kMaxPanDigits || !IsDecimal(pan))
     return Refused(Fault::kBadCardPan);
   if (expiry.size() != 4 || !IsDecimal(expiry)) return Refused(Fault::kBadExpiry);
+  // Taken as written (YYMM as the card holds it for Visa), but a date all the same.
+  const auto isMonth = [](std::string_view two) { return two >= "01" && two <= "12"; };
+  if (!isMonth(expiry.substr(2)) && !isMonth(expiry.substr(0, 2)))
+    return Refused(Fault::kExpiryNoDate);
   if (serviceCode.size() != 3 || !IsDecimal(serviceCode)) return Refused(Fault::kBadServiceCode);
   std::string data = std::string(pan) + std::string(expiry) + std::string(serviceCode);
   data.resize(2 * kBlock, '0');

@@ -20,6 +20,7 @@ inline constexpr std::string_view kBadValueKeyText = TextOf(Fault::kBadValueKey)
 inline constexpr std::string_view kBadPvkText = TextOf(Fault::kBadPvk);
 inline constexpr std::string_view kBadCardPanText = TextOf(Fault::kBadCardPan);
 inline constexpr std::string_view kBadExpiryText = TextOf(Fault::kBadExpiry);
+inline constexpr std::string_view kExpiryNoDateText = TextOf(Fault::kExpiryNoDate);
 inline constexpr std::string_view kBadServiceCodeText = TextOf(Fault::kBadServiceCode);
 inline constexpr std::string_view kBadPvkiText = TextOf(Fault::kBadPvki);
 inline constexpr std::string_view kBadTableText = TextOf(Fault::kBadTable);

@@ -101,6 +101,7 @@ CalcOutcome SessionKey(std::string_view masterKey, std::string_view diversificat
 
 CalcOutcome Arqc(std::string_view sessionKey, std::string_view data, int padding) {
   if (!FitKey(sessionKey)) return Refused(Fault::kBadEmvKey);
+  if (data.empty()) return Refused(Fault::kEmptyArqcData);  // a cryptogram of nothing
   return Mac(data, sessionKey, kDouble, kMacAlgorithmRetail, padding, kMaxMacDigits);
 }
 

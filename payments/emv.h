@@ -21,6 +21,7 @@ inline constexpr std::string_view kBadDiversificationText = TextOf(Fault::kBadDi
 inline constexpr std::string_view kBadArqcText = TextOf(Fault::kBadArqc);
 inline constexpr std::string_view kBadArcText = TextOf(Fault::kBadArc);
 inline constexpr std::string_view kBadCsuText = TextOf(Fault::kBadCsu);
+inline constexpr std::string_view kEmptyArqcDataText = TextOf(Fault::kEmptyArqcData);
 
 enum class IccOption { kByLength, kA, kB };
 

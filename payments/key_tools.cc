@@ -117,6 +117,18 @@ std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength
   return found;
 }
 
+bool HasLuhnCheckDigit(std::string_view digits) {
+  if (digits.size() < 2 || !IsDecimal(digits)) return false;
+  // From the right: the check digit as it is, every second digit before it doubled.
+  int sum = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    int d = digits[digits.size() - 1 - i] - '0';
+    if (i % 2 == 1) d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+    sum += d;
+  }
+  return sum % 10 == 0;
+}
+
 std::vector<std::string> KeyWarnings(std::string_view key, KeyLength keyLength) {
   if (!key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c == '0'; }))
     return {"the key is all zeros"};

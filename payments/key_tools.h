@@ -50,6 +50,10 @@ void SetOddParity(std::span<std::uint8_t> key);
 // the two-key form of the triple algorithm, and fit.
 std::vector<std::string> KeyWeaknesses(std::string_view key, KeyLength keyLength);
 
+// True when the last of `digits` (decimal, two or more) is the Luhn check digit of the
+// others (ISO/IEC 7812-1), as a PAN's is.
+bool HasLuhnCheckDigit(std::string_view digits);
+
 // KeyWeaknesses, and before them the key of nothing but zeros named as such: what every
 // command that takes a key says of it, each as a warning that names the case.
 std::vector<std::string> KeyWarnings(std::string_view key, KeyLength keyLength);

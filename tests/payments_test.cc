@@ -547,7 +547,9 @@ TEST(CardValues, EqualTheConstructionsOnOpenSsl) {
   for (int i = 0; i < 1000; ++i) {
     const std::string key = testdata::RandomHex(random, 32);
     const std::string pan = digits(12 + random() % 8);
-    const std::string expiry = digits(4), code = digits(3), pvki = digits(1);
+    // YYMM, a date.
+    const std::string month = std::to_string(101 + random() % 12).substr(1);
+    const std::string expiry = digits(2) + month, code = digits(3), pvki = digits(1);
     const std::string pin = digits(4 + random() % 9);
     ASSERT_EQ(payments::CardVerificationValue(key, pan, expiry, code).strResult,
               ReferenceCvv(key, pan, expiry, code))
@@ -584,6 +586,8 @@ TEST(CardValues, RefusedByTheirFault) {
        payments::kBadCardPanText},
       {"CVV, an expiry of 3 digits", payments::CardVerificationValue(key, pan, "912", "220"),
        payments::kBadExpiryText},
+      {"CVV, an expiry of month 13 either way",
+       payments::CardVerificationValue(key, pan, "1913", "220"), payments::kExpiryNoDateText},
       {"CVV, a service code of 4 digits", payments::CardVerificationValue(key, pan, "9912", "2201"),
        payments::kBadServiceCodeText},
       {"PVV, a PVKI of 2 digits", payments::PinVerificationValue(key, pan, "12", "4524"),
@@ -675,7 +679,7 @@ TEST(Emv, EqualsTheConstructionsOnOpenSsl) {
     f2.replace(4, 2, "0F");
     const std::string session = OddParity(Ede2Block(master, f1) + Ede2Block(master, f2));
     ASSERT_EQ(payments::SessionKey(master, r).strResult, session) << r;
-    const std::string data = testdata::RandomHex(random, 2 * (random() % 65));
+    const std::string data = testdata::RandomHex(random, 2 * (1 + random() % 64));
     const int padding = 1 + static_cast<int>(random() % 2);
     const std::string arqc = ReferenceMac(data, session, 3, padding);
     ASSERT_EQ(payments::Arqc(session, data, padding).strResult, arqc) << data;
@@ -709,6 +713,8 @@ TEST(Emv, RefusedByTheirFault) {
       {"a CSU of 6 digits", payments::ArpcMethod2(key, "FA624250B008B59A", "000000"),
        payments::kBadCsuText},
       {"odd data", payments::Arqc(key, "ABC", 1), payments::kBadMacDataText},
+      {"no data: a cryptogram of nothing", payments::Arqc(key, "", 1),
+       payments::kEmptyArqcDataText},
   });
 }
 
