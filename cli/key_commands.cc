@@ -109,6 +109,14 @@ int RunCombine(const Arguments& arguments) {
     PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
   }
   PrintWithCheckValue("key", key, *digits);
+  // A component of even parity in a byte was most likely mistyped, as DES keys and their
+  // components carry odd parity: said, and the key is what the components make all the same.
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::vector<std::size_t> even = payments::EvenParityBytes(components[i]);
+    if (!even.empty())
+      Warning("component " + std::to_string(i + 1) + " has even parity in bytes " + ListOf(even) +
+              " (of " + std::to_string(components[i].size() / 2) + ")");
+  }
   // What a key ceremony must stop on: said, each by its case, and the status says no.
   const std::vector<std::string> unfit = payments::ComponentFaults(components, key);
   for (const std::string& fault : unfit) Warning(fault);

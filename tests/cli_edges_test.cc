@@ -60,7 +60,10 @@ TEST_F(Edges, KeysThatAreUnfitAreSaid) {
       {"a double key of two equal halves",
        "combine 0123456789ABCDEF0123456789ABCDEF 11111111111111111111111111111111", "", 1,
        "warning: the key: K1 and K2 are equal: the key works as single DES"},
-      {"a fit pair", "combine 0123456789ABCDEF 1111111111111111", "", 0, ""},
+      {"a fit pair", "combine 0123456789ABCDEF 1010101010101010", "", 0, ""},
+      {"a component of even parity: said, the key made all the same",
+       "combine 0123456789ABCDEF 1111111111111110", "", 0,
+       "warning: component 2 has even parity in bytes 1, 2, 3, 4, 5, 6, 7 (of 8)"},
       {"kcv of a weak key", "kcv -k 0101010101010101", "", 0,
        "warning: K1 is a weak DES key (FIPS 74)"},
       {"kcv of a key of zeros", "kcv -k 0000000000000000", "", 0, "warning: the key is all zeros"},
@@ -101,6 +104,29 @@ TEST_F(Edges, EveryCommandSaysOfAnUnfitKey) {
       {"a weak K1", "mac" + weak + " 00", "", 0, "warning: K1 is a weak DES key (FIPS 74)"},
       {"and a weak K2", "mac" + weak + " 00", "", 0, "warning: K2 is a weak DES key (FIPS 74)"},
       {"a fit key says nothing", "mac -k " + kbpk + " 00", "", 0, ""},
+  });
+}
+
+// A PAN with a wrong check digit is said in every command that takes one, and the value
+// given all the same; an expiry date that is no date, and an ARQC of nothing, are refused.
+TEST_F(Edges, MistypedPansDatesAndEmptyDataAreSaid) {
+  const std::string key = " -k 0123456789ABCDEFFEDCBA9876543210";
+  const std::string luhn =
+      "warning: the PAN's last digit is not its check digit (Luhn): a mistyped PAN?";
+  const std::string bad = " --pan 4111111111111112", good = " --pan 4111111111111111";
+  ExpectSaid({
+      {"cvv", "cvv --expiry 2912 --service-code 101" + bad + key, "", 0, luhn},
+      {"pvv", "pvv --pvki 1" + bad + key, "1234\n", 0, luhn},
+      {"ibm3624", "ibm3624" + bad + key, "", 0, luhn},
+      {"pinblock", "pinblock" + bad + " 1234", "", 0, luhn},
+      {"emv", "emv" + bad + key, "", 0, luhn},
+      {"a PAN whose check digit fits says nothing",
+       "cvv --expiry 2912 --service-code 101" + good + key, "", 0, ""},
+      {"an expiry of month 13 either way", "cvv --expiry 1913 --service-code 101" + good + key, "",
+       2, "error: The expiry date is no date: neither YYMM nor MMYY has a month of 01 to 12."},
+      {"an expiry as MMYY", "cvv --expiry 1229 --service-code 101" + good + key, "", 0, ""},
+      {"an ARQC of nothing", "emv" + good + " --atc 0001" + key + " ''", "", 1,
+       "error: Please define the ARQC's data: at least one byte of hex digits."},
   });
 }
 
@@ -180,7 +206,7 @@ TEST_F(Edges, ReadersNameWhatTheyRefuse) {
       {"a key file of blank and comment lines", "--key-file '" + blank + "' " + kZeros, "", 2,
        "error: cannot read the key file: it holds only blank lines and comments"},
       {"components between comments", "combine",
-       "# ceremony of the test key\n0123456789ABCDEF\n\n# the second\n1111111111111111\n", 0, ""},
+       "# ceremony of the test key\n0123456789ABCDEF\n\n# the second\n1010101010101010\n", 0, ""},
       {"a PAN written with dashes", "pinblock --pan 4111-1111-1111-1111 1234", "", 0, ""},
   });
   EXPECT_EQ(Cli("pinblock --pan 4111-1111-1111-1111 1234").out, "041225EEEEEEEEEE\n");

@@ -25,12 +25,12 @@ mkdir "$folder/bin" "$folder/work"
 chmod +x "$folder/bin/blockwright-cli"
 
 # The files the examples name: the three-key example of NIST SP 800-67, FIPS 81's CBC
-# message and its first block, two components of the README's key, a PIN, a BDK, the
-# published vectors.
+# message and its first block, two components of odd parity of the README's key, a PIN, a
+# BDK, the published vectors.
 cd "$folder/work"
 echo 0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123 >key.txt
 printf '%s\n' 4E6F77206973207468652074696D6520666F7220616C6C20 4E6F772069732074 >messages.txt
-printf '%s\n' 1111111111111111FFFFFFFFFFFFFFFF 1032547698BADCFE0123456789ABCDEF >components.txt
+printf '%s\n' 1010101010101010FEFEFEFEFEFEFEFE 1032547698BADCFE0123456789ABCDEF >components.txt
 echo 1234 >pin.txt
 echo 0123456789ABCDEFFEDCBA9876543210 >bdk.txt  # X9.24-1's BDK, also the README's card keys
 mkdir -p tests/data
