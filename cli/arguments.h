@@ -73,6 +73,7 @@ enum class Opt {
   kComponents,
   kOut,
   kShowKey,
+  kExpect,
   kHelp,
   kVersion,
 };

@@ -112,10 +112,9 @@ bool Given(const Arguments& arguments, std::initializer_list<Opt> needed, const 
 }
 
 // A value's run: its outcome printed, or its fault said.
-int Printed(const calc::CalcOutcome& outcome) {
+int Printed(const Arguments& arguments, const calc::CalcOutcome& outcome) {
   if (!Resulted(outcome)) return StatusOf(outcome);
-  Output::Standard().Line(outcome.strResult);
-  return kSuccess;
+  return PrintOrVerify(arguments, outcome.strResult);
 }
 
 int RunCvv(const Arguments& arguments) {
@@ -133,8 +132,9 @@ int RunCvv(const Arguments& arguments) {
                            : arguments.Has(Opt::kIcvv)
                                ? "999"
                                : CleanHex(arguments.Value(Opt::kServiceCode));
-  const int status = Printed(payments::CardVerificationValue(
-      *key, CleanHex(arguments.Value(Opt::kPan)), CleanHex(arguments.Value(Opt::kExpiry)), code));
+  const int status = Printed(
+      arguments, payments::CardVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
+                                                 CleanHex(arguments.Value(Opt::kExpiry)), code));
   des::WipeText(*key);
   return status;
 }
@@ -146,8 +146,9 @@ int RunPvv(const Arguments& arguments) {
   WarnOfUnfitKey(*key);
   std::optional<des::Secret> pin = ResolvePin(arguments);
   if (!pin) return kUsage;
-  const int status = Printed(payments::PinVerificationValue(
-      *key, CleanHex(arguments.Value(Opt::kPan)), arguments.Value(Opt::kPvki), *pin));
+  const int status =
+      Printed(arguments, payments::PinVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
+                                                        arguments.Value(Opt::kPvki), *pin));
   des::WipeText(*pin);
   des::WipeText(*key);
   return status;
@@ -197,13 +198,14 @@ int RunIbm3624(const Arguments& arguments) {
   if (arguments.Has(Opt::kOffset)) {
     std::optional<des::Secret> pin = ResolvePin(arguments);
     if (!pin) return kUsage;
-    status = Printed(payments::PinOffset(*key, validation, table, *pin));
+    status = Printed(arguments, payments::PinOffset(*key, validation, table, *pin));
     des::WipeText(*pin);
   } else if (arguments.Has(Opt::kFromOffset)) {
-    status = Printed(payments::PinFromOffset(*key, validation, table,
-                                             CleanHex(arguments.Value(Opt::kFromOffset))));
+    status =
+        Printed(arguments, payments::PinFromOffset(*key, validation, table,
+                                                   CleanHex(arguments.Value(Opt::kFromOffset))));
   } else {
-    status = Printed(payments::NaturalPin(*key, validation, table, *length));
+    status = Printed(arguments, payments::NaturalPin(*key, validation, table, *length));
   }
   des::WipeText(*key);
   return status;
@@ -242,8 +244,8 @@ const Command& Cvv() {
        0,
        0,
        "cvv takes no operands: give the CVK with -k HEX or --key-file FILE",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kExpiry, Opt::kServiceCode, Opt::kCvv2,
-        Opt::kIcvv},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kExpiry, Opt::kServiceCode, Opt::kExpect,
+        Opt::kCvv2, Opt::kIcvv},
        {},
        "The three digits that the card schemes derive with the card verification key (CVK, "
        "the keys A and B, 32 digits) from the PAN, the expiry date and the service code, for "
@@ -264,7 +266,7 @@ const Command& Pvv() {
        0,
        1,
        "pvv takes one PIN",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPvki},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPvki, Opt::kExpect},
        {},
        "The four digits that Visa's PIN verification key (PVK, A B, 32 digits) makes of the "
        "PAN's 11 digits before its check digit, the PVKI and the PIN's first four digits. The "
@@ -284,8 +286,8 @@ const Command& Ibm3624() {
        0,
        1,
        "ibm3624 takes one PIN, with --offset",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable, Opt::kLength,
-        Opt::kOffset, Opt::kFromOffset},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable, Opt::kExpect,
+        Opt::kLength, Opt::kOffset, Opt::kFromOffset},
        {},
        "The validation data (the PAN's first 16 digits by default, padded on the right to 16 "
        "with --pad) encrypted under the PIN verification key, each digit replaced by the "

@@ -254,9 +254,9 @@ int RunEmv(const Arguments& arguments) {
     Reporter().Report(step);
     return StatusOf(step);
   }
-  Output::Standard().Line(step.strResult);
+  const int status = PrintOrVerify(arguments, step.strResult);
   des::WipeText(step.strResult);
-  return kSuccess;
+  return status;
 }
 
 }  // namespace
@@ -294,8 +294,8 @@ const Command& Emv() {
        0,
        1,
        "emv takes one DATA: the transaction data of an ARQC",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPsn, Opt::kIccOption, Opt::kAtc, Opt::kPadding,
-        Opt::kArpc, Opt::kArc, Opt::kCsu, Opt::kProprietary},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPsn, Opt::kIccOption, Opt::kAtc, Opt::kExpect,
+        Opt::kPadding, Opt::kArpc, Opt::kArc, Opt::kCsu, Opt::kProprietary},
        {},
        "The keys and cryptograms of EMV Book 2, Annex A1, each step from the key the one "
        "before gives, and the last printed. With --pan (and --psn) the key is the issuer "

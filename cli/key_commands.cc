@@ -32,17 +32,28 @@ int RunKcv(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
-  std::optional<des::Secret> key = ResolveKey(arguments);
-  if (!key) return kUsage;
-  const calc::KeyLength keyLength = KeyLengthToUse(arguments, *key);
-  const calc::CalcOutcome outcome = payments::KeyCheckValue(*key, keyLength, *digits);
-  Reporter().Report(outcome);
-  if (!outcome.bCompleted) return StatusOf(outcome);
-  // The check value of a weak key is still its check value (test keys are often weak):
-  // said, and the run goes on.
-  for (const std::string& weakness : payments::KeyWarnings(*key, keyLength)) Warning(weakness);
-  Output::Standard().Line(outcome.strResult);
-  return kSuccess;
+  std::optional<des::SecretList> keys = ResolveKeys(arguments);
+  if (!keys) return kUsage;
+  // One line for each key, in order; the worst status of them.
+  int status = kSuccess;
+  Reporter reporter;
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    const des::Secret& key = (*keys)[i];
+    const std::string where = keys->size() > 1 ? "key " + std::to_string(i + 1) : std::string();
+    const calc::KeyLength keyLength = KeyLengthToUse(arguments, key);
+    const calc::CalcOutcome outcome = payments::KeyCheckValue(key, keyLength, *digits);
+    reporter.Report(outcome, where);
+    if (!outcome.bCompleted) {
+      status = std::max(status, StatusOf(outcome));
+      continue;
+    }
+    // The check value of a weak key is still its check value (test keys are often weak):
+    // said, and the run goes on.
+    for (const std::string& weakness : payments::KeyWarnings(key, keyLength))
+      Warning(weakness, where);
+    status = std::max(status, PrintOrVerify(arguments, outcome.strResult));
+  }
+  return status;
 }
 
 int RunParity(const Arguments& arguments) {
@@ -222,11 +233,14 @@ const Command& Kcv() {
        0,
        0,
        "kcv takes no operands: give the key with -k HEX or --key-file FILE",
-       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kDigits},
+       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kDigits,
+        Opt::kExpect},
        {},
        "The check value is a block of zeros encrypted under the key as a calculation uses it, "
        "and of that its first digits. The key length follows the key's own length unless one "
-       "is chosen."},
+       "is chosen. A key file may hold a list of keys, one a line: one check value for each, "
+       "in order. With --expect, each key's check value is compared with VALUE instead of "
+       "printed."},
       RunKcv};
   return command;
 }

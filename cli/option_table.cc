@@ -92,6 +92,8 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kOut, '\0', "out", "PATH", 0,
      "write the key to the new file PATH, or each component to one of its own, PATH.1 to PATH.N (never over a file; mode 0600 where files have modes)"},
     {Opt::kShowKey, '\0', "show-key", "", 0, "print the key itself too, not only its check value"},
+    {Opt::kExpect, '\0', "expect", "VALUE", 0,
+     "verify: print 'match' and end with status 0 when the value made is VALUE, else 'no match' and 1; the value itself is not printed"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

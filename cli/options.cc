@@ -4,6 +4,7 @@
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
 #include "cli/messages.h"
+#include "cli/output.h"
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/des.h"
@@ -28,6 +29,39 @@ std::optional<des::Secret> KeyFromFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<des::SecretList> ResolveKeys(const Arguments& arguments) {
+  if (!arguments.Has(Opt::kKeyFile)) {
+    std::optional<des::Secret> key = ResolveKey(arguments);
+    if (!key) return std::nullopt;
+    des::SecretList keys;
+    keys.push_back(std::move(*key));
+    return keys;
+  }
+  std::string fault;
+  des::SecretList keys;
+  const auto all = [&](LineReader& lines) {
+    for (des::Secret line;;) {
+      // Typed at a terminal, a key is not shown.
+      std::optional<sys::SecretPrompt> prompt;
+      if (&lines == &LineReader::StandardInput())
+        prompt.emplace("Key " + std::to_string(keys.size() + 1) + ": ");
+      if (!lines.NextContent(line, kKeyLineLimit)) break;
+      CleanHexInPlace(line);
+      keys.push_back(std::move(line));
+    }
+    lines.EraseGiven();
+    fault = lines.Fault();
+    if (fault.empty() && keys.empty())
+      fault = lines.LineNumber() == 0 ? "it is empty" : "it holds only blank lines and comments";
+  };
+  if (!ReadLinesOf(arguments.Value(Opt::kKeyFile), kKeyLineLimit + 2, all, fault) ||
+      !fault.empty()) {
+    Error("cannot read the key file: " + fault);
+    return std::nullopt;
+  }
+  return keys;
+}
 
 std::vector<Opt> CalculationDefaults() {
   constexpr Opt kActions[] = {Opt::kEncrypt, Opt::kDecrypt};
@@ -91,6 +125,19 @@ std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key
     return std::nullopt;
   }
   return std::move(derived.strResult);
+}
+
+int PrintOrVerify(const Arguments& arguments, std::string_view value) {
+  Output& out = Output::Standard();
+  if (!arguments.Has(Opt::kExpect)) {
+    out.Line(value);
+    return kSuccess;
+  }
+  des::Secret expected = CleanSecretHex(arguments.Value(Opt::kExpect));
+  const bool match = expected.view() == value;
+  des::WipeText(expected);
+  out.Line(match ? "match" : "no match");
+  return match ? kSuccess : kNotAll;
 }
 
 void WarnOfUnfitKey(std::string_view key, std::string_view whose) {

@@ -33,6 +33,17 @@ calc::Method MethodOf(const Arguments& arguments);
 // file that cannot be read) it says so and gives none.
 std::optional<des::Secret> ResolveKey(const Arguments& arguments);
 
+// Every key that -k or --key-file gives: the one key of -k, or each key line of the file,
+// one a line, past blank and comment lines (a list of keys to check). None, having said
+// why, when no key is given, or the file cannot be read or holds none.
+std::optional<des::SecretList> ResolveKeys(const Arguments& arguments);
+
+// The value a command made, on a line of its own; with --expect VALUE, only whether it is
+// that value ("match", status kSuccess, or "no match", kNotAll), compared as the command
+// line reads hex (separators dropped, capitals), so that a verification shows nothing of a
+// secret value.
+int PrintOrVerify(const Arguments& arguments, std::string_view value);
+
 // Warns of a whole key that the cipher takes but a key engineer would not use (all zeros,
 // weak or semi-weak, K1 = K2 or K2 = K3), each case by its name and never with the key;
 // `whose` names the key where a command takes two ("the KBPK"). A key that is not whole

@@ -168,6 +168,52 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
   EXPECT_EQ(longPan.out, Cli("ibm3624 --validation 4111111111111111" + key).out);
 }
 
+// Verification: each value checked against --expect, "match" with status 0 or "no match"
+// with 1, the value itself never printed; kcv of a list of keys, one check value a line.
+TEST_F(CommandLine, ValuesVerifiedAgainstTheExpectedOne) {
+  const std::string key = " -k 0123456789ABCDEFFEDCBA9876543210";
+  const std::string card = " --pan 4111111111111111" + key;
+  struct Case {
+    std::string name, arguments, input, value;
+  } const cases[] = {
+      {"cvv", "cvv --expiry 9912 --service-code 220" + card, "", ""},
+      {"pvv", "pvv --pvki 1" + card, "1234\n", ""},
+      {"ibm3624's natural PIN", "ibm3624" + card, "", ""},
+      {"ibm3624's offset", "ibm3624 --offset" + card, "1234\n", ""},
+      {"an ARQC", "emv" + card + " --atc 0001 00000000", "", ""},
+      {"an ARPC", "emv -k 29B33180E567CE38EA4CBC9D753B0E61 --arpc FA624250B008B59A --arc 0000", "",
+       "45D4255EEF10C920"},
+      {"a check value", "kcv" + key, "", "08D7B4"},
+  };
+  for (const Case& c : cases) {
+    const Result made = Cli(c.arguments, c.input);
+    ASSERT_EQ(made.status, 0) << c.name << "\n" << made.err;
+    const std::string value = made.out.substr(0, made.out.size() - 1);
+    if (!c.value.empty()) {
+      EXPECT_EQ(value, c.value) << c.name;
+    }
+    const Result match = Cli(c.arguments + " --expect " + value, c.input);
+    EXPECT_EQ(match.status, 0) << c.name << "\n" << match.err;
+    EXPECT_EQ(match.out, "match\n") << c.name;
+    // The last digit changed: no match, and nothing of the value shown.
+    std::string other = value;
+    other.back() = other.back() == '1' ? '2' : '1';
+    const Result none = Cli(c.arguments + " --expect " + other, c.input);
+    EXPECT_EQ(none.status, 1) << c.name;
+    EXPECT_EQ(none.out, "no match\n") << c.name;
+    EXPECT_EQ(none.out.find(value), std::string::npos) << c.name;
+  }
+  // A list of keys: one check value each, in order, past blank and comment lines; with
+  // --expect, one verdict each and status 1 when any differs.
+  const std::string list =
+      File("keys", "0123456789ABCDEF\n\n# the second\n0123456789ABCDEFFEDCBA9876543210\n");
+  EXPECT_EQ(Cli("kcv --key-file '" + list + "'").out, "D5D44F\n08D7B4\n");
+  const Result verdicts =
+      Cli("kcv --expect 08d7b4 --key-file -", "0123456789ABCDEF\n" + key.substr(4) + "\n");
+  EXPECT_EQ(verdicts.status, 1);
+  EXPECT_EQ(verdicts.out, "no match\nmatch\n");
+}
+
 // TR-31's published blocks unwrapped through the command line; a block wrapped with a fill
 // of the test's own, then unwrapped, gives its key; EMV's chain of steps in one command.
 TEST_F(CommandLine, KeyBlocksAndEmv) {
