@@ -68,6 +68,15 @@ enum class Fault {
   kClearFillFault,
   kExpiryNoDate,
   kEmptyArqcData,
+  kBlockUsage,
+  kBlockAlgorithm,
+  kBlockModeOfUse,
+  kBlockKeyVersion,
+  kBlockExportability,
+  kBlockOptionalBlocks,
+  kBlockPayload,
+  kBlockKeyAlgorithm,
+  kBlockCheckValue,
 };
 
 enum class FaultKind {
@@ -159,7 +168,7 @@ inline constexpr FaultEntry kFaultTable[] = {
     {Fault::kBlockLength, FaultKind::kData, MessageIcon::kWarning, "key block",
      "The key block's length field does not match its length, or it is not whole.\t"},
     {Fault::kBlockHeader, FaultKind::kData, MessageIcon::kWarning, "key block",
-     "The key block's header is malformed: a field or an optional block out of its range.\t"},
+     "The key block's header is cut short: it has fewer than 16 characters.\t"},
     {Fault::kBlockMac, FaultKind::kRefusal, MessageIcon::kWarning, "key block",
      "The key block's MAC does not match: a wrong KBPK, or a changed block.\t"},
     {Fault::kBlockKeyLength, FaultKind::kRefusal, MessageIcon::kWarning, "key block",
@@ -196,6 +205,29 @@ inline constexpr FaultEntry kFaultTable[] = {
      "The expiry date is no date: neither YYMM nor MMYY has a month of 01 to 12.\t"},
     {Fault::kEmptyArqcData, FaultKind::kData, MessageIcon::kWarning, "Data",
      "Please define the ARQC's data: at least one byte of hex digits.\t"},
+    {Fault::kBlockUsage, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's usage is none of TR-31's for a DES or triple-DES key (B0-B2, C0, D0, D2, "
+     "E0-E6, I0, K0-K3, M0-M8, P0, V0-V4), nor a proprietary one (a digit first).\t"},
+    {Fault::kBlockAlgorithm, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's algorithm is not T (triple DES) or D (DES): versions A, B and C protect "
+     "DES and triple-DES keys only.\t"},
+    {Fault::kBlockModeOfUse, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's mode of use does not go with its usage in TR-31's table.\t"},
+    {Fault::kBlockKeyVersion, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's key version is not two letters or digits.\t"},
+    {Fault::kBlockExportability, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's exportability is not E, N or S.\t"},
+    {Fault::kBlockOptionalBlocks, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's optional blocks do not fit their count or their lengths, or do not end "
+     "the header at a whole block, or its reserved field is not 00.\t"},
+    {Fault::kBlockPayload, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key block's encrypted key or MAC holds a character that is not a hex digit.\t"},
+    {Fault::kBlockKeyAlgorithm, FaultKind::kData, MessageIcon::kWarning, "key block",
+     "The key's length does not fit its algorithm: D (DES) takes 16 hex digits, T (triple DES) "
+     "32 or 48.\t"},
+    {Fault::kBlockCheckValue, FaultKind::kRefusal, MessageIcon::kWarning, "key block",
+     "The key block's check value block (KC or KP) does not match its key or its KBPK: a "
+     "changed block?\t"},
 };
 // clang-format on
 

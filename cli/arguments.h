@@ -74,6 +74,10 @@ enum class Opt {
   kOut,
   kShowKey,
   kExpect,
+  kKeySet,
+  kCheckValues,
+  kHideLength,
+  kKeyOnly,
   kHelp,
   kVersion,
 };

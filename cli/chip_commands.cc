@@ -89,64 +89,108 @@ std::optional<des::Secret> KeyToWrap(const Arguments& arguments) {
   return line;
 }
 
-// The header that the options make, its length field left for the wrap to write.
-std::optional<std::string> HeaderOf(const Arguments& arguments) {
-  const auto value = [&](Opt option) { return arguments.ValueOrDefault(option); };
+// A header field's value in capitals, as hex is read.
+std::string Capitals(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The header that the options make for `key`, its length field left for the wrap to write;
+// a field out of its range is named by its option.
+std::optional<std::string> HeaderOf(const Arguments& arguments, std::string_view key) {
+  const auto value = [&](Opt option) { return Capitals(arguments.ValueOrDefault(option)); };
   if (!arguments.Has(Opt::kUsage)) {
     Error("keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)");
     return std::nullopt;
   }
-  const std::string usage = arguments.Value(Opt::kUsage);
-  const bool verifies = !usage.empty() && (usage[0] == 'M' || usage[0] == 'V' || usage == "C0");
-  const std::string header = value(Opt::kBlockVersion) + "0000" + usage +
-                             value(Opt::kKeyAlgorithm) +
-                             (arguments.Has(Opt::kModeOfUse) ? arguments.Value(Opt::kModeOfUse)
-                              : verifies                     ? "C"
-                                                             : "B") +
-                             value(Opt::kKeyVersion) + value(Opt::kExportability) + "0000";
   const std::string version = value(Opt::kBlockVersion);
   if (version != "A" && version != "B" && version != "C") {
     Error("--block-version takes A, B or C");
     return std::nullopt;
   }
-  if (header.size() != payments::kKeyBlockHeader ||
-      payments::KeyBlockHeaderFault(header) != calc::Fault::kNone) {
-    Error(
-        "a header field is out of its range: --usage, --key-algorithm, --mode-of-use, "
-        "--key-version or --exportability");
+  const std::string usage = value(Opt::kUsage);
+  const std::optional<char> mode = payments::DefaultModeOfUse(usage);
+  const std::string header = version + "0000" + usage +
+                             (arguments.Has(Opt::kKeyAlgorithm)
+                                  ? value(Opt::kKeyAlgorithm)
+                                  : std::string(key.size() == des::kBlockDigits ? "D" : "T")) +
+                             (arguments.Has(Opt::kModeOfUse) ? value(Opt::kModeOfUse)
+                                                             : std::string(1, mode.value_or('B'))) +
+                             value(Opt::kKeyVersion) + value(Opt::kExportability) + "0000";
+  const calc::Fault fault = header.size() == payments::kKeyBlockHeader
+                                ? payments::KeyBlockHeaderFault(header)
+                                : calc::Fault::kBlockHeader;
+  if (fault == calc::Fault::kNone) return header;
+  // The option that wrote the field at fault.
+  constexpr std::pair<calc::Fault, Opt> kFields[] = {
+      {calc::Fault::kBlockUsage, Opt::kUsage},
+      {calc::Fault::kBlockAlgorithm, Opt::kKeyAlgorithm},
+      {calc::Fault::kBlockModeOfUse, Opt::kModeOfUse},
+      {calc::Fault::kBlockKeyVersion, Opt::kKeyVersion},
+      {calc::Fault::kBlockExportability, Opt::kExportability}};
+  std::string where;
+  for (const auto& [field, option] : kFields)
+    if (field == fault) where = NameOf(option);
+  Error(Plain(calc::TextOf(fault)), where);
+  return std::nullopt;
+}
+
+// The block to unwrap: the operand, or the first word of standard input's first line (so
+// that a wrap's line, the block and its check value, passes on to an unwrap).
+std::optional<std::string> BlockToUnwrap(const Arguments& arguments) {
+  if (!arguments.operands.empty()) return arguments.operands[0];
+  LineReader& in = LineReader::StandardInput();
+  std::string line;
+  if (!in.NextContent(line, 64 * 1024)) {
+    Error(in.Fault().empty() ? "keyblock --unwrap takes the BLOCK, or reads it from standard input"
+                             : "cannot read standard input: " + in.Fault());
     return std::nullopt;
   }
-  return header;
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return std::string();
+  return line.substr(start, line.find_first_of(" \t", start) - start);
 }
 
 int RunKeyBlock(const Arguments& arguments) {
   if (!arguments.Has(Opt::kWrap) && !arguments.Has(Opt::kUnwrap)) {
-    Error("keyblock needs --wrap [KEY] or --unwrap BLOCK");
+    Error("keyblock needs --wrap [KEY] or --unwrap [BLOCK]");
     return kUsage;
   }
   if (arguments.Has(Opt::kUnwrap)) {
-    if (arguments.operands.empty()) {
-      Error("keyblock --unwrap takes the BLOCK");
-      return kUsage;
-    }
-    for (const Opt option : {Opt::kBlockVersion, Opt::kUsage, Opt::kKeyAlgorithm, Opt::kModeOfUse,
-                             Opt::kKeyVersion, Opt::kExportability, Opt::kFill}) {
+    for (const Opt option :
+         {Opt::kBlockVersion, Opt::kUsage, Opt::kKeyAlgorithm, Opt::kModeOfUse, Opt::kKeyVersion,
+          Opt::kExportability, Opt::kFill, Opt::kKeySet, Opt::kCheckValues, Opt::kHideLength}) {
       if (arguments.Has(option)) {
         Error(NameOf(option) + " applies to --wrap only: --unwrap reads the block's own");
         return kUsage;
       }
     }
+  } else if (arguments.Has(Opt::kKeyOnly)) {
+    Error("--key-only applies to --unwrap only");
+    return kUsage;
+  }
+  if (arguments.Has(Opt::kFill) && arguments.Has(Opt::kHideLength)) {
+    Error("--fill and --hide-length exclude each other: the hidden length takes a longer fill");
+    return kUsage;
   }
   std::optional<des::Secret> kbpk = ResolveKey(arguments);
   if (!kbpk) return kUsage;
   WarnOfUnfitKey(*kbpk, "the KBPK");
   if (arguments.Has(Opt::kUnwrap)) {
+    const std::optional<std::string> text = BlockToUnwrap(arguments);
+    if (!text) return kUsage;
     std::string header;
-    calc::CalcOutcome key = payments::UnwrapKeyBlock(*kbpk, arguments.operands[0], &header);
+    calc::CalcOutcome key = payments::UnwrapKeyBlock(*kbpk, *text, &header);
     des::WipeText(*kbpk);
     if (!key.bCompleted) {
       Reporter().Report(key);
       return StatusOf(key);
+    }
+    if (arguments.Has(Opt::kKeyOnly)) {
+      Output::Standard().Line(key.strResult);
+      des::WipeText(key.strResult);
+      return kSuccess;
     }
     Field("version", header.substr(0, 1), NameIn(kVersions, header.substr(0, 1)));
     Field("usage", header.substr(5, 2), NameIn(kUsages, header.substr(5, 2)));
@@ -165,31 +209,49 @@ int RunKeyBlock(const Arguments& arguments) {
     des::WipeText(key.strResult);
     return kSuccess;
   }
-  const std::optional<std::string> header = HeaderOf(arguments);
+  std::optional<des::Secret> key = KeyToWrap(arguments);
+  if (!key) return kUsage;
+  const std::optional<std::string> header = HeaderOf(arguments, *key);
   if (!header) return kUsage;
-  std::optional<des::Secret> fill = arguments.Has(Opt::kFill)
-                                        ? CleanSecretHex(arguments.Value(Opt::kFill))
-                                        : RandomDigits(des::kHexDigits, payments::kKeyBlockFill);
+  payments::KeyBlockExtras extras;
+  extras.keySet = CleanHex(arguments.Value(Opt::kKeySet));
+  extras.checkValues = arguments.Has(Opt::kCheckValues);
+  extras.hideLength = arguments.Has(Opt::kHideLength);
+  if (arguments.Has(Opt::kKeySet) &&
+      (extras.keySet.empty() || extras.keySet.size() > 32 ||
+       des::HexPrefixLength(extras.keySet) != extras.keySet.size())) {
+    Error("--key-set takes 1 to 32 hex digits");
+    return kUsage;
+  }
+  std::optional<des::Secret> fill =
+      arguments.Has(Opt::kFill)
+          ? CleanSecretHex(arguments.Value(Opt::kFill))
+          : RandomDigits(des::kHexDigits,
+                         payments::KeyBlockFillDigits(*kbpk, *key, extras.hideLength));
   if (!fill) {
     Error("the system's random source gave nothing for the fill");
     return kUsage;
   }
-  std::optional<des::Secret> key = KeyToWrap(arguments);
-  if (!key) return kUsage;
   WarnOfUnfitKey(*key, "the wrapped key");
   // A block whose key is its own KBPK protects nothing: anyone who holds it holds the key.
   if (key->view() == kbpk->view() ||
       (payments::IsWholeKey(*key) && payments::IsWholeKey(*kbpk) &&
        payments::WithOddParity(*key).view() == payments::WithOddParity(*kbpk).view()))
     Warning("the wrapped key is the KBPK itself: the block protects nothing");
-  const calc::CalcOutcome block = payments::WrapKeyBlock(*kbpk, *header, *key, *fill);
-  des::WipeText(*key);
-  des::WipeText(*kbpk);
+  const calc::CalcOutcome block = payments::WrapKeyBlock(*kbpk, *header, *key, *fill, extras);
   if (!block.bCompleted) {
+    des::WipeText(*key);
+    des::WipeText(*kbpk);
     Reporter().Report(block);
     return StatusOf(block);
   }
-  Output::Standard().Line(block.strResult);
+  // The block, and beside it the check value of the key it holds, which its recipient
+  // compares.
+  const calc::CalcOutcome kcv = payments::KeyCheckValue(*key, *payments::KeyLengthFor(key->size()));
+  des::WipeText(*key);
+  des::WipeText(*kbpk);
+  Output::Standard().Line(std::string(block.strResult.view()) + "  KCV " +
+                          std::string(kcv.strResult.view()));
   return kSuccess;
 }
 
@@ -265,23 +327,29 @@ const Command& KeyBlock() {
   static const Command command{
       {"keyblock",
        "TR-31 key blocks, wrapped and unwrapped",
-       "--wrap [KEY] | --unwrap BLOCK",
+       "--wrap [KEY] | --unwrap [BLOCK]",
        0,
        1,
        "keyblock takes one KEY with --wrap, or one BLOCK with --unwrap",
        {Opt::kKey, Opt::kKeyFile, Opt::kWrap, Opt::kUnwrap, Opt::kBlockVersion, Opt::kUsage,
-        Opt::kKeyAlgorithm, Opt::kModeOfUse, Opt::kKeyVersion, Opt::kExportability, Opt::kFill},
+        Opt::kKeyAlgorithm, Opt::kModeOfUse, Opt::kKeyVersion, Opt::kExportability, Opt::kFill,
+        Opt::kKeySet, Opt::kCheckValues, Opt::kHideLength, Opt::kKeyOnly},
        {},
        "Key blocks of ASC X9 TR-31 for DES keys under a key block protection key (KBPK, 32 or "
        "48 digits, the key given): version B (key derivation binding, TDES-CMAC) and versions "
        "A and C (key variant binding). --unwrap checks the block's header, its length and its "
-       "MAC, and prints the header's fields by name, any optional blocks, and the key with its "
-       "check value; a block that fails says which check failed and shows no key. --wrap makes "
-       "the block of KEY (16, 32 or 48 digits, no longer than the KBPK; read from the first "
-       "line of standard input when not given) from --usage and the other fields, with a "
-       "random fill of 12 digits unless --fill gives one.",
+       "MAC, its usage and mode of use against TR-31's table, its key's length against its "
+       "algorithm and its check value blocks (KC, KP) where it has them, and prints the "
+       "header's fields by name, any optional blocks, and the key with its check value (or "
+       "only the key, --key-only); a block that fails says which check failed and shows no "
+       "key. Without BLOCK it reads the block from standard input, the first word of its first "
+       "line. --wrap makes the block of KEY (16, 32 or 48 digits, no longer than the KBPK; read "
+       "from the first line of standard input when not given) from --usage and the other "
+       "fields, with a random fill unless --fill gives one, and prints it with the key's check "
+       "value beside it. Versions A, B and C protect DES and triple-DES keys only.",
        {{Opt::kKey, "the KBPK (visible to others in the process list)"},
-        {Opt::kFill, "the block's fill, 12 hex digits; random when not given"}}},
+        {Opt::kFill, "the block's fill, 12 hex digits; random when not given"},
+        {Opt::kUsage, "the key's usage: B0-B2, C0, D0, D2, E0-E6, I0, K0-K3, M0-M8, P0, V0-V4"}}},
       RunKeyBlock};
   return command;
 }

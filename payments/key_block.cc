@@ -90,6 +90,76 @@ std::span<const std::uint8_t> BlockIv(std::string_view header, std::span<const s
 
 std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
 
+// TR-31:2018's key usages for a DES or triple-DES key, each with the modes of use that go
+// with it: derivation keys derive (X) or are not restricted (N); encryption keys encrypt,
+// decrypt or both; MAC, card and PIN verification keys compute, generate or verify.
+struct UsageModes {
+  std::string_view usage, modes;
+};
+constexpr UsageModes kUsageModes[] = {
+    {"B0", "XN"},  {"B1", "XN"},  {"B2", "XN"},  {"C0", "CGV"}, {"D0", "BDE"}, {"D2", "BDE"},
+    {"E0", "XN"},  {"E1", "XN"},  {"E2", "XN"},  {"E3", "XN"},  {"E4", "XN"},  {"E5", "XN"},
+    {"E6", "XN"},  {"I0", "N"},   {"K0", "BDE"}, {"K1", "BDE"}, {"K2", "BDE"}, {"K3", "BDE"},
+    {"M0", "CGV"}, {"M1", "CGV"}, {"M2", "CGV"}, {"M3", "CGV"}, {"M4", "CGV"}, {"M5", "CGV"},
+    {"M6", "CGV"}, {"M7", "CGV"}, {"M8", "CGV"}, {"P0", "BDE"}, {"V0", "CGV"}, {"V1", "CGV"},
+    {"V2", "CGV"}, {"V3", "CGV"}, {"V4", "CGV"},
+};
+
+// The modes of use of a usage; any mode for a proprietary usage (a digit first, and a
+// capital letter or digit after it); none for a usage that is neither.
+std::optional<std::string_view> ModesOfUsage(std::string_view usage) {
+  for (const UsageModes& known : kUsageModes)
+    if (known.usage == usage) return known.modes;
+  if (usage.size() == 2 && usage[0] >= '0' && usage[0] <= '9' &&
+      ((usage[1] >= '0' && usage[1] <= '9') || (usage[1] >= 'A' && usage[1] <= 'Z')))
+    return std::string_view("BCDEGNSVXY");
+  return std::nullopt;
+}
+
+// The data of the optional block `id` of a checked header; none when it has none.
+std::optional<std::string_view> OptionalBlock(std::string_view header, std::string_view id) {
+  std::size_t at = kKeyBlockHeader;
+  for (int count = std::stoi(std::string(header.substr(12, 2))); count > 0; --count) {
+    const std::size_t size =
+        static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
+    if (header.substr(at, 2) == id) return header.substr(at + 4, size - 4);
+    at += size;
+  }
+  return std::nullopt;
+}
+
+// An optional block of `id` and `data`: the ID, its whole length as 2 hex digits, the data.
+std::string Block(std::string_view id, std::string_view data) {
+  char length[3];
+  std::snprintf(length, sizeof length, "%02zX", data.size() + 4);
+  return std::string(id) + length + std::string(data);
+}
+
+// The key check value of KC and KP: the legacy one (algorithm 00, the start of a block of
+// zeros encrypted), or the CMAC one (01, the start of the CMAC of a block of zeros), as hex.
+des::Secret CheckValueOf(std::string_view key, char algorithm, std::size_t digits) {
+  if (algorithm == '0') {
+    CalcOutcome kcv = KeyCheckValue(key, *KeyLengthFor(key.size()), digits);
+    return kcv.bCompleted ? std::move(kcv.strResult) : des::Secret();
+  }
+  const std::optional<SecretBytes> bytes = cipher::BytesOfHex(key);
+  const std::optional<cipher::Tdea> tdea = cipher::Tdea::FromKey(*bytes);
+  const std::uint8_t zeros[cipher::Tdea::kBlockSize] = {};
+  const std::optional<SecretBytes> mac = tdea ? modes::Cmac(*tdea, zeros) : std::nullopt;
+  return mac ? cipher::HexOf(*mac).substr(0, digits) : des::Secret();
+}
+
+// True unless the check value block `id` of the header is there and disagrees with `key`:
+// its algorithm (00 or 01) and 2 to 5 bytes of check value.
+bool CheckValueFits(std::string_view header, std::string_view id, std::string_view key) {
+  const std::optional<std::string_view> data = OptionalBlock(header, id);
+  if (!data) return true;
+  if (data->size() < 2 + 4 || data->size() > 2 + 10 || data->size() % 2 != 0 ||
+      (data->substr(0, 2) != "00" && data->substr(0, 2) != "01") || !IsHexText(data->substr(2)))
+    return false;
+  return CheckValueOf(key, (*data)[1], data->size() - 2).view() == data->substr(2);
+}
+
 }  // namespace
 
 Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
@@ -99,36 +169,83 @@ Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
   if (!IsDecimal(length)) return Fault::kBlockLength;
   if (expected != 0 && static_cast<std::size_t>(std::stoul(std::string(length))) != expected)
     return Fault::kBlockLength;
-  // Usage, algorithm, mode of use, key version, exportability, optional blocks, reserved.
-  const bool fields =
-      IsAlphanumeric(header[5]) && IsAlphanumeric(header[6]) && OneOf(header[7], "ADEHRST") &&
-      OneOf(header[8], "BCDEGNSTVXY") && IsAlphanumeric(header[9]) && IsAlphanumeric(header[10]) &&
-      OneOf(header[11], "ENS") && IsDecimal(header.substr(12, 2)) && header.substr(14, 2) == "00";
-  if (!fields) return Fault::kBlockHeader;
+  // Each field by its name: usage, algorithm, mode of use, key version, exportability, then
+  // the optional blocks' count and the reserved field.
+  const std::string_view usage = header.substr(5, 2);
+  const std::optional<std::string_view> modes = ModesOfUsage(usage);
+  if (!modes) return Fault::kBlockUsage;
+  if (!OneOf(header[7], "TD")) return Fault::kBlockAlgorithm;
+  if (!OneOf(header[8], *modes)) return Fault::kBlockModeOfUse;
+  if (!IsAlphanumeric(header[9]) || !IsAlphanumeric(header[10])) return Fault::kBlockKeyVersion;
+  if (!OneOf(header[11], "ENS")) return Fault::kBlockExportability;
+  if (!IsDecimal(header.substr(12, 2)) || header.substr(14, 2) != "00")
+    return Fault::kBlockOptionalBlocks;
   // Each optional block: its ID, its whole length (2 hex digits), its data.
   std::size_t at = kKeyBlockHeader;
   for (int count = std::stoi(std::string(header.substr(12, 2))); count > 0; --count) {
     if (header.size() < at + 4 || !IsAlphanumeric(header[at]) || !IsAlphanumeric(header[at + 1]) ||
         !IsHexText(header.substr(at + 2, 2)))
-      return Fault::kBlockHeader;
+      return Fault::kBlockOptionalBlocks;
     const std::size_t size =
         static_cast<std::size_t>(std::stoul(std::string(header.substr(at + 2, 2)), nullptr, 16));
-    if (size < 4 || at + size > header.size()) return Fault::kBlockHeader;
+    if (size < 4 || at + size > header.size()) return Fault::kBlockOptionalBlocks;
     for (const char c : header.substr(at + 4, size - 4))
-      if (c < 0x20 || c > 0x7E) return Fault::kBlockHeader;
+      if (c < 0x20 || c > 0x7E) return Fault::kBlockOptionalBlocks;
     at += size;
   }
-  if (at != header.size() || header.size() % 8 != 0) return Fault::kBlockHeader;
+  if (at != header.size() || header.size() % 8 != 0) return Fault::kBlockOptionalBlocks;
   return Fault::kNone;
 }
 
+std::optional<char> DefaultModeOfUse(std::string_view usage) {
+  const std::optional<std::string_view> modes = ModesOfUsage(usage);
+  if (!modes) return std::nullopt;
+  return modes->size() == std::string_view("BCDEGNSVXY").size() ? 'B' : modes->front();
+}
+
+std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength) {
+  return kKeyBlockFill + (hideLength && kbpk.size() > key.size() ? kbpk.size() - key.size() : 0);
+}
+
 CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
-                         std::string_view fill) {
+                         std::string_view fill, const KeyBlockExtras& extras) {
   if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
     return Refused(Fault::kBadKbpk);
   if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(Fault::kBadWrappedKey);
-  if (fill.size() != kKeyBlockFill || !IsHexText(fill)) return Refused(Fault::kBadKeyBlockFill);
+  if (fill.size() != KeyBlockFillDigits(kbpk, key, extras.hideLength) || !IsHexText(fill))
+    return Refused(Fault::kBadKeyBlockFill);
   if (header.size() < kKeyBlockHeader) return Refused(Fault::kBlockHeader);
+  if (const Fault fault = KeyBlockHeaderFault(header); fault != Fault::kNone) return Refused(fault);
+  // A DES key is 16 digits; a triple-DES one 32 or 48.
+  if ((header[7] == 'D') != (key.size() == kBlock)) return Refused(Fault::kBlockKeyAlgorithm);
+  // The optional blocks asked for after the header's own: the key set, the check values of
+  // the key and of the KBPK, then a padding block to a whole block of the header.
+  std::string blocks;
+  int count = std::stoi(header.substr(12, 2));
+  if (!extras.keySet.empty()) {
+    if (!IsHexText(extras.keySet) || extras.keySet.size() > 32)
+      return Refused(Fault::kBlockOptionalBlocks);
+    blocks += Block("KS", extras.keySet);
+    ++count;
+  }
+  if (extras.checkValues) {
+    blocks += Block("KC", "00" + std::string(CheckValueOf(key, '0', 6).view()));
+    blocks += Block("KP", "00" + std::string(CheckValueOf(kbpk, '0', 6).view()));
+    count += 2;
+  }
+  if (!blocks.empty()) {
+    const std::size_t over = (header.size() + blocks.size()) % 8;
+    if (over != 0) {
+      const std::size_t pad = over <= 4 ? 8 - over : 16 - over;  // the block's 4 and data
+      blocks += Block("PB", std::string(pad - 4, '0'));
+      ++count;
+    }
+    if (count > 99) return Refused(Fault::kBlockOptionalBlocks);
+    const char counted[2] = {static_cast<char>('0' + count / 10),
+                             static_cast<char>('0' + count % 10)};
+    header.replace(12, 2, counted, 2);
+    header += blocks;
+  }
   const std::size_t total = header.size() + 4 + key.size() + fill.size() + MacDigits(header[0]);
   char length[5];
   std::snprintf(length, sizeof length, "%04zu", total);
@@ -171,23 +288,27 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   if (IsDecimal(block.substr(12, 2))) {
     for (int count = std::stoi(std::string(block.substr(12, 2))); count > 0; --count) {
       if (block.size() < headerSize + 4 || !IsHexText(block.substr(headerSize + 2, 2)))
-        return Refused(Fault::kBlockHeader);
+        return Refused(Fault::kBlockOptionalBlocks);
       const std::size_t size =
           std::stoul(std::string(block.substr(headerSize + 2, 2)), nullptr, 16);
-      if (size < 4) return Refused(Fault::kBlockHeader);
+      if (size < 4) return Refused(Fault::kBlockOptionalBlocks);
       headerSize += size;
     }
   }
   const std::size_t macDigits = MacDigits(block[0]);
-  if (block.size() < headerSize + macDigits + 2 * kBlock) return Refused(Fault::kBlockLength);
+  // A block too short for its data: its optional blocks' count or lengths are at fault
+  // where it has them, else its length.
+  if (block.size() < headerSize + macDigits + 2 * kBlock)
+    return Refused(headerSize > kKeyBlockHeader ? Fault::kBlockOptionalBlocks
+                                                : Fault::kBlockLength);
   const std::string head(block.substr(0, headerSize));
   if (const Fault fault = KeyBlockHeaderFault(head, block.size()); fault != Fault::kNone)
     return Refused(fault);
   const std::string_view encrypted =
       block.substr(headerSize, block.size() - headerSize - macDigits);
   const std::string_view macHex = block.substr(block.size() - macDigits);
-  if (encrypted.size() % kBlock != 0 || !IsHexText(encrypted) || !IsHexText(macHex))
-    return Refused(Fault::kBlockLength);
+  if (encrypted.size() % kBlock != 0) return Refused(Fault::kBlockLength);
+  if (!IsHexText(encrypted) || !IsHexText(macHex)) return Refused(Fault::kBlockPayload);
   std::optional<SecretBytes> data = cipher::BytesOfHex(encrypted);
   const std::optional<SecretBytes> mac = cipher::BytesOfHex(macHex);
   const BindingKeys keys = BindingKeysOf(kbpk, block[0]);
@@ -209,8 +330,13 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   const std::size_t bytes = bits / 8;
   if (bits % 64 != 0 || (bytes != 8 && bytes != 16 && bytes != 24) || 2 + bytes > data->size())
     return Refused(Fault::kBlockKeyLength);
+  des::Secret key = cipher::HexOf(std::span(*data).subspan(2, bytes));
+  if ((head[7] == 'D') != (key.size() == kBlock)) return Refused(Fault::kBlockKeyAlgorithm);
+  // The check values that the block carries, of its key and of the KBPK.
+  if (!CheckValueFits(head, "KC", key) || !CheckValueFits(head, "KP", kbpk))
+    return Refused(Fault::kBlockCheckValue);
   if (header != nullptr) *header = head;
-  return Completed(cipher::HexOf(std::span(*data).subspan(2, bytes)));
+  return Completed(std::move(key));
 }
 
 }  // namespace payments

@@ -7,6 +7,7 @@
 // digit of a key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,19 +26,48 @@ inline constexpr std::string_view kBlockLengthText = TextOf(Fault::kBlockLength)
 inline constexpr std::string_view kBlockHeaderText = TextOf(Fault::kBlockHeader);
 inline constexpr std::string_view kBlockMacText = TextOf(Fault::kBlockMac);
 inline constexpr std::string_view kBlockKeyLengthText = TextOf(Fault::kBlockKeyLength);
+inline constexpr std::string_view kBlockUsageText = TextOf(Fault::kBlockUsage);
+inline constexpr std::string_view kBlockAlgorithmText = TextOf(Fault::kBlockAlgorithm);
+inline constexpr std::string_view kBlockModeOfUseText = TextOf(Fault::kBlockModeOfUse);
+inline constexpr std::string_view kBlockExportabilityText = TextOf(Fault::kBlockExportability);
+inline constexpr std::string_view kBlockOptionalBlocksText = TextOf(Fault::kBlockOptionalBlocks);
+inline constexpr std::string_view kBlockPayloadText = TextOf(Fault::kBlockPayload);
+inline constexpr std::string_view kBlockKeyAlgorithmText = TextOf(Fault::kBlockKeyAlgorithm);
+inline constexpr std::string_view kBlockCheckValueText = TextOf(Fault::kBlockCheckValue);
 
 // The header's fault (kNone for none) for a header of `expected` total block length (0: the
 // length field is not looked at).
 Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected = 0);
 
-// The key block of `key` under `kbpk` with `header` (16 characters and optional blocks, its
-// version A, B or C; its length field is written here) and `fill` (12 hex digits, random
-// for a real block). strResult holds the block.
-CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
-                         std::string_view fill);
+// What a wrap may add to the header's own optional blocks.
+struct KeyBlockExtras {
+  std::string keySet;        // KS, the key set identifier (hex digits), none when empty
+  bool checkValues = false;  // KC and KP, the legacy check values of the key and the KBPK
+  bool hideLength = false;   // the key padded as long as the KBPK, so its length is not seen
+};
 
-// The key of a block: its header checked, its data decrypted, its MAC checked; strResult
-// holds the key, `header` the block's header (optional blocks included) once it is checked.
+// The mode of use that goes first with a usage in TR-31's table (X for a derivation key, C
+// for a MAC or verification key, B for an encryption key), for a header that names none;
+// none for a usage that is not TR-31's for a DES or triple-DES key.
+std::optional<char> DefaultModeOfUse(std::string_view usage);
+
+// The hex digits of random fill that a wrap of `key` under `kbpk` takes: 12, and with
+// `hideLength` as many more as the key is shorter than the KBPK.
+std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength);
+
+// The key block of `key` under `kbpk` with `header` (16 characters and optional blocks, its
+// version A, B or C; its length field and its count of optional blocks are written here)
+// and `fill` (KeyBlockFillDigits hex digits, random for a real block), its usage and mode
+// of use as TR-31's table pairs them, and the key's length its algorithm's (D 16 digits, T
+// 32 or 48); `extras` adds optional blocks, and a padding block (PB) where the header must
+// end at a whole block. strResult holds the block.
+CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
+                         std::string_view fill, const KeyBlockExtras& extras = {});
+
+// The key of a block: its header checked, its data decrypted, its MAC checked, its key's
+// length against its algorithm, and its check value blocks (KC of the key, KP of the KBPK)
+// where it has them; strResult holds the key, `header` the block's header (optional blocks
+// included) once it is checked.
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header);
 
 }  // namespace payments

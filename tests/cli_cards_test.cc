@@ -84,6 +84,7 @@ TEST_F(CommandLine, CardValuesAndIbm3624) {
 TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
   const std::string key = " -k " + kBdk;
   constexpr int kNo = 1, kUsageError = 2;
+  const std::string kOther = "F039121BEC83D26B169BDCD5B22AAF8F\n";  // a key to wrap
   struct Case {
     const char* name;
     std::string arguments, input, err;
@@ -124,7 +125,7 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
       {"--fill with format 2", "pinblock --format 2 --fill ABCDEFABCD 1234", "",
        "error: --fill does not apply to format 2, whose fill is F"},
       {"keyblock without a mode", "keyblock" + key, "",
-       "error: keyblock needs --wrap [KEY] or --unwrap BLOCK"},
+       "error: keyblock needs --wrap [KEY] or --unwrap [BLOCK]"},
       {"a wrap without a usage", "keyblock --wrap" + key, kBdk + "\n",
        "error: keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)"},
       {"a block version D", "keyblock --wrap --usage P0 --block-version D" + key, kBdk + "\n",
@@ -146,6 +147,22 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "", "error: --to-format, --to-key and --to-key-file apply to --translate only"},
       {"a PAN of 11 digits as ibm3624's validation data", "ibm3624 --pan 41111111111" + key, "",
        "error: Please define the PAN as 12 to 19 decimal digits."},
+      {"a usage TR-31 does not have", "keyblock --wrap --usage ZZ" + key, kOther,
+       "--usage: error: The key block's usage is none of TR-31's for a DES or triple-DES key "
+       "(B0-B2, C0, D0, D2, E0-E6, I0, K0-K3, M0-M8, P0, V0-V4), nor a proprietary one (a digit "
+       "first)."},
+      {"a MAC key that encrypts", "keyblock --wrap --usage M3 --mode-of-use E" + key, kOther,
+       "--mode-of-use: error: The key block's mode of use does not go with its usage in TR-31's "
+       "table."},
+      {"an AES key under version B", "keyblock --wrap --usage P0 --key-algorithm A" + key, kOther,
+       "--key-algorithm: error: The key block's algorithm is not T (triple DES) or D (DES): "
+       "versions A, B and C protect DES and triple-DES keys only."},
+      {"a DES key of 32 digits", "keyblock --wrap --usage P0 --key-algorithm D" + key, kOther,
+       "error: The key's length does not fit its algorithm: D (DES) takes 16 hex digits, T "
+       "(triple DES) 32 or 48.",
+       kNo},
+      {"--key-only on a wrap", "keyblock --wrap --key-only --usage P0" + key, kOther,
+       "error: --key-only applies to --unwrap only"},
       {"a --to-key of 30 digits: the option named",
        "pinblock --translate --pan 4111111111111111 --to-key " + kBdk.substr(0, 30) +
            " 041225EEEEEEEEEE",
@@ -235,10 +252,15 @@ TEST_F(CommandLine, KeyBlocksAndEmv) {
     ASSERT_EQ(wrapped.status, 0) << wrapped.err;
     EXPECT_EQ(wrapped.out.substr(0, 16),
               version + (version == "B" ? "0080" : "0072") + "P0TE00E0000");
-    const Result back =
-        Cli("keyblock --unwrap -k " + kbpk + " " + wrapped.out.substr(0, wrapped.out.size() - 1));
+    // The block, and beside it its key's check value.
+    const std::string block = wrapped.out.substr(0, wrapped.out.find(' '));
+    EXPECT_EQ(wrapped.out, block + "  KCV CB9DEA\n");
+    const Result back = Cli("keyblock --unwrap -k " + kbpk + " " + block);
     EXPECT_NE(back.out.find("F039121BEC83D26B169BDCD5B22AAF8F  KCV CB9DEA"), std::string::npos)
         << back.out << back.err;
+    // The wrap's line through standard input, and the key alone.
+    const Result piped = Cli("keyblock --unwrap --key-only -k " + kbpk, wrapped.out);
+    EXPECT_EQ(piped.out, "F039121BEC83D26B169BDCD5B22AAF8F\n") << piped.err;
   }
   for (const auto& row : testdata::ReadRows("emv.tsv")) {
     const std::string first = row[3].substr(0, row[3].find(':'));

@@ -275,6 +275,7 @@ cli)
   cli_scanned "keyblock --wrap" "$folder/wrapped-key" "key=$double" "key=$wrapped_key" -- \
     keyblock --wrap --usage P0 --key-file "$folder/double"
   block=$(run_cli keyblock --wrap --usage P0 --key-file "$folder/double" <"$folder/wrapped-key")
+  block=${block%% *}  # the block, without its key's check value beside it
   cli_scanned "keyblock --unwrap" /dev/null "key=$double" "key=$wrapped_key" -- \
     keyblock --unwrap "$block" --key-file "$folder/double"
 

@@ -743,12 +743,15 @@ TEST(KeyBlock, PublishedExamples) {
 // its key back; with any one bit of the block changed, it is refused.
 TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
   std::mt19937_64 random(31);
-  const char* usages[] = {"B0", "D0", "K0", "M0", "M1", "M3", "P0", "V0", "V2"};
+  // Usages with a mode of use that TR-31 pairs them with.
+  const char* usages[] = {"B0X", "D0E", "K0B", "M0C", "M1G", "M3V", "P0E", "V0C", "V2V"};
   for (const char version : {'A', 'B', 'C'}) {
     for (int i = 0; i < 1000; ++i) {
       const std::string kbpk = testdata::RandomHex(random, 16 * (2 + random() % 2));
       const std::string key = testdata::RandomHex(random, 16 * (1 + random() % (kbpk.size() / 16)));
-      const std::string header = std::string(1, version) + "0000" + usages[random() % 9] + "TE" +
+      const std::string usage = usages[random() % 9];
+      const std::string header = std::string(1, version) + "0000" + usage.substr(0, 2) +
+                                 (key.size() == 16 ? "D" : "T") + usage.substr(2) +
                                  testdata::RandomDigits(random, 1) + "0" +
                                  std::string(1, "ENS"[random() % 3]) + "0000";
       const calc::CalcOutcome block =
@@ -786,7 +789,13 @@ TEST(KeyBlock, RefusedByTheirFault) {
        payments::kBlockLengthText},
       {"exportability Q",
        payments::UnwrapKeyBlock(kbpk, block.substr(0, 11) + "Q" + block.substr(12), nullptr),
-       payments::kBlockHeaderText},
+       payments::kBlockExportabilityText},
+      {"a payload with a letter that is no hex digit",
+       payments::UnwrapKeyBlock(kbpk, block.substr(0, 20) + "G" + block.substr(21), nullptr),
+       payments::kBlockPayloadText},
+      {"a count of one optional block, and none",
+       payments::UnwrapKeyBlock(kbpk, block.substr(0, 12) + "01" + block.substr(14), nullptr),
+       payments::kBlockOptionalBlocksText},
       {"another KBPK", payments::UnwrapKeyBlock("0123456789ABCDEFFEDCBA9876543210", block, nullptr),
        payments::kBlockMacText},
       {"a key longer than the KBPK",
@@ -795,6 +804,66 @@ TEST(KeyBlock, RefusedByTheirFault) {
       {"a fill of 10 digits", payments::WrapKeyBlock(kbpk, "A0000P0TE00E0000", kbpk, "0000000000"),
        payments::kBadFillText12},
   });
+  // The header as TR-31's tables allow it, the key as its algorithm is long.
+  const auto wrap = [&](const std::string& header, const std::string& key) {
+    return payments::WrapKeyBlock(kbpk, header, key, "000000000000");
+  };
+  ExpectRefusals({
+      {"an AES key under version B", wrap("B0000P0AE00E0000", kbpk), payments::kBlockAlgorithmText},
+      {"algorithm D with a 32-digit key", wrap("B0000P0DE00E0000", kbpk),
+       payments::kBlockKeyAlgorithmText},
+      {"algorithm T with a 16-digit key", wrap("B0000P0TE00E0000", kbpk.substr(0, 16)),
+       payments::kBlockKeyAlgorithmText},
+      {"a MAC key that encrypts", wrap("B0000M3TE00E0000", kbpk), payments::kBlockModeOfUseText},
+      {"a PIN key that generates", wrap("B0000P0TG00E0000", kbpk), payments::kBlockModeOfUseText},
+      {"a usage in small letters", wrap("B0000p0TE00E0000", kbpk), payments::kBlockUsageText},
+      {"an unknown usage", wrap("B0000ZZTE00E0000", kbpk), payments::kBlockUsageText},
+  });
+  EXPECT_TRUE(wrap("B00009ZTE00E0000", kbpk).bCompleted) << "a proprietary usage";
+}
+
+// Optional blocks on wrap: a key set, the check values of the key and of the KBPK, a padding
+// block to a whole block of the header, and a key padded as long as the KBPK; each block
+// unwraps to its key, and a check value that disagrees refuses it.
+TEST(KeyBlock, OptionalBlocksWrappedAndChecked) {
+  const std::string kbpk = "89E88CF7931444F334BD7547FC3F380C23456789ABCDEF01";
+  const std::string key = "F039121BEC83D26B169BDCD5B22AAF8F";
+  for (const char version : {'A', 'B', 'C'}) {
+    for (int extra = 0; extra < 8; ++extra) {
+      payments::KeyBlockExtras extras;
+      if (extra & 1) extras.keySet = "00604B120F9292800000";
+      extras.checkValues = (extra & 2) != 0;
+      extras.hideLength = (extra & 4) != 0;
+      const std::string header = std::string(1, version) + "0000P0TE00E0000";
+      const std::string fill(payments::KeyBlockFillDigits(kbpk, key, extras.hideLength), 'A');
+      const calc::CalcOutcome block = payments::WrapKeyBlock(kbpk, header, key, fill, extras);
+      ASSERT_TRUE(block.bCompleted) << version << extra << " " << block.messages.at(0).strText;
+      const std::string text(block.strResult.view());
+      std::string head;
+      const calc::CalcOutcome back = payments::UnwrapKeyBlock(kbpk, text, &head);
+      ASSERT_TRUE(back.bCompleted) << text;
+      EXPECT_EQ(back.strResult, key);
+      EXPECT_EQ(head.size() % 8, 0u) << head;
+      EXPECT_EQ(head.find("KS1800604B120F9292800000") != std::string::npos, (extra & 1) != 0);
+      EXPECT_EQ(
+          head.find("KC0C00" +
+                    std::string(payments::KeyCheckValue(key, calc::kDouble).strResult.view())) !=
+              std::string::npos,
+          extras.checkValues)
+          << head;
+      // Hidden, the key's data is as long as the KBPK's would be.
+      EXPECT_EQ(text.size() - head.size(),
+                (extras.hideLength ? 4 + 48 + 12 : 4 + 32 + 12) + (version == 'B' ? 16 : 8));
+      if (extras.checkValues) {
+        // KC of another key: its MAC still holds under version A and C (the MAC is of the
+        // encrypted data), so the check value is what refuses it; under B the MAC does.
+        std::string changed = text;
+        const std::size_t kc = changed.find("KC0C00") + 6;
+        changed[kc] = changed[kc] == '0' ? '1' : '0';
+        EXPECT_FALSE(payments::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted);
+      }
+    }
+  }
 }
 
 }  // namespace
