@@ -255,6 +255,12 @@ cli)
   cli_scanned "combine" "$folder/components" "key=$first" "key=$second" \
     "key=$(xor "$first" "$second")" -- combine
 
+  # generate: the components it writes to files of their own, which the scan reads as it
+  # runs (they are made by the program), found nowhere in its memory at its end.
+  cli_scanned "generate --components 3 --out" /dev/null \
+    "keyfile=$folder/made.1" "keyfile=$folder/made.2" "keyfile=$folder/made.3" -- \
+    generate --triple --components 3 --out "$folder/made"
+
   # DUKPT: the BDK, and each key derived from it for this KSN.
   ksn=FFFF$(hex 5)E0000$(( $(od -An -N1 -tu1 /dev/urandom) % 8 + 1 ))
   derived=()

@@ -3,8 +3,9 @@
 // '0'/'1' characters and its 56-character permuted choice 1; another secret (a PIN, a clear
 // PIN block) as its text. All in either case of letters, as 8-bit text or UTF-16.
 // Of a key's hex text, every 12 digits in a row count too (a fragment that a buffer kept).
-// Usage: memory_scan PID SECRET..., each SECRET key=HEX or text=TEXT: a running or stopped
-//        process, read as it is.
+// Usage: memory_scan PID SECRET..., each SECRET key=HEX, text=TEXT or keyfile=PATH (the key
+//        on the first line of PATH, read as the scan runs: one the program writes itself):
+//        a running or stopped process, read as it is.
 //        memory_scan --attach-at-exit PID SECRET...: the same for a process that exists already,
 //        attached to ("memory_scan: attached" once it is), read as the kernel ends it.
 //        memory_scan --at-exit [--pid-file FILE] SECRET... -- PROGRAM ARGUMENT...: runs the
@@ -150,8 +151,36 @@ std::vector<Region> ReadableRegions(const std::string& pid) {
   return regions;
 }
 
+// The files whose first line is a key that the program writes itself (a generated key or
+// its components), read when the scan runs: by then the program has written them.
+std::vector<std::string> g_keyFiles;
+
 // The traces of the secrets in the memory of process `pid`; -1 when none of it can be read.
-int Scan(const std::string& pid, const std::vector<Needle>& needles, const Fragments& fragments) {
+int ScanFor(const std::string& pid, const std::vector<Needle>& needles, const Fragments& fragments);
+
+int Scan(const std::string& pid, const std::vector<Needle>& given, const Fragments& known) {
+  if (g_keyFiles.empty()) return ScanFor(pid, given, known);
+  Texts texts;
+  Fragments fragments = known;
+  for (const std::string& path : g_keyFiles) {
+    std::ifstream file(path);
+    std::string key;
+    std::getline(file, key);
+    if (!key.empty() && key.back() == '\r') key.pop_back();
+    if (key.empty()) {
+      std::fprintf(stderr, "memory_scan: no key in %s\n", path.c_str());
+      return -1;
+    }
+    AddKey(key, texts);
+    AddFragments(key, fragments);
+  }
+  std::vector<Needle> needles = given;
+  for (Needle& needle : NeedlesOf(texts)) needles.push_back(std::move(needle));
+  return ScanFor(pid, needles, fragments);
+}
+
+int ScanFor(const std::string& pid, const std::vector<Needle>& needles,
+            const Fragments& fragments) {
   const int mem = open(("/proc/" + pid + "/mem").c_str(), O_RDONLY);
   const std::vector<Region> regions = ReadableRegions(pid);
   if (mem < 0 || regions.empty()) {
@@ -319,14 +348,18 @@ int main(int argc, char** argv) {
       AddFragments(secret.substr(4), fragments);
     } else if (secret.starts_with("text=")) {
       texts.push_back({"the secret " + secret.substr(5), secret.substr(5)});
+    } else if (secret.starts_with("keyfile=")) {
+      g_keyFiles.push_back(secret.substr(8));
     } else {
       fit = false;
     }
   }
-  if (!fit || texts.empty() || (atExit && (program == nullptr || program[0] == nullptr))) {
-    std::fprintf(stderr,
-                 "usage: memory_scan PID SECRET..., or memory_scan --at-exit [--pid-file FILE] "
-                 "SECRET... -- PROGRAM ARGUMENT...; each SECRET key=HEX or text=TEXT\n");
+  if (!fit || (texts.empty() && g_keyFiles.empty()) ||
+      (atExit && (program == nullptr || program[0] == nullptr))) {
+    std::fprintf(
+        stderr,
+        "usage: memory_scan PID SECRET..., or memory_scan --at-exit [--pid-file FILE] "
+        "SECRET... -- PROGRAM ARGUMENT...; each SECRET key=HEX, text=TEXT or keyfile=PATH\n");
     return 2;
   }
   const std::vector<Needle> needles = NeedlesOf(texts);
