@@ -78,6 +78,9 @@ enum class Opt {
   kCheckValues,
   kHideLength,
   kKeyOnly,
+  kPinBlock,
+  kPinKey,
+  kPinKeyFile,
   kHelp,
   kVersion,
 };

@@ -144,8 +144,9 @@ int RunPvv(const Arguments& arguments) {
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   WarnOfUnfitKey(*key);
-  std::optional<des::Secret> pin = ResolvePin(arguments);
-  if (!pin) return kUsage;
+  int pinStatus;
+  std::optional<des::Secret> pin = ResolvePin(arguments, pinStatus);
+  if (!pin) return pinStatus;
   const int status =
       Printed(arguments, payments::PinVerificationValue(*key, CleanHex(arguments.Value(Opt::kPan)),
                                                         arguments.Value(Opt::kPvki), *pin));
@@ -196,8 +197,8 @@ int RunIbm3624(const Arguments& arguments) {
   WarnOfUnfitKey(*key);
   int status;
   if (arguments.Has(Opt::kOffset)) {
-    std::optional<des::Secret> pin = ResolvePin(arguments);
-    if (!pin) return kUsage;
+    std::optional<des::Secret> pin = ResolvePin(arguments, status);
+    if (!pin) return status;
     status = Printed(arguments, payments::PinOffset(*key, validation, table, *pin));
     des::WipeText(*pin);
   } else if (arguments.Has(Opt::kFromOffset)) {
@@ -266,12 +267,14 @@ const Command& Pvv() {
        0,
        1,
        "pvv takes one PIN",
-       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPvki, Opt::kExpect},
+       {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kPvki, Opt::kExpect, Opt::kPinBlock, Opt::kFormat,
+        Opt::kPinKey, Opt::kPinKeyFile},
        {},
        "The four digits that Visa's PIN verification key (PVK, A B, 32 digits) makes of the "
        "PAN's 11 digits before its check digit, the PVKI and the PIN's first four digits. The "
        "PIN (4 to 12 digits) is read from the first line of standard input when not given, "
-       "which keeps it out of the process list. No message repeats the PIN.",
+       "which keeps it out of the process list, or out of --pin-block as it arrives, under "
+       "--pin-key. With --expect, the PVV on the card is checked. No message repeats the PIN.",
        {{Opt::kKey, "the PVK, A B (visible to others in the process list)"},
         {Opt::kPan, "the primary account number, 12 to 19 digits"}}},
       RunPvv};
@@ -287,14 +290,16 @@ const Command& Ibm3624() {
        1,
        "ibm3624 takes one PIN, with --offset",
        {Opt::kKey, Opt::kKeyFile, Opt::kPan, Opt::kValidation, Opt::kPad, Opt::kTable, Opt::kExpect,
-        Opt::kLength, Opt::kOffset, Opt::kFromOffset},
+        Opt::kLength, Opt::kOffset, Opt::kFromOffset, Opt::kPinBlock, Opt::kFormat, Opt::kPinKey,
+        Opt::kPinKeyFile},
        {},
        "The validation data (the PAN's first 16 digits by default, padded on the right to 16 "
        "with --pad) encrypted under the PIN verification key, each digit replaced by the "
        "decimalisation table's digit at its value: of that the first --length digits are "
        "the natural PIN. --offset gives the offset of a customer's PIN (digit by digit, the "
        "PIN less the natural PIN, modulo 10; the PIN read from standard input when not "
-       "given), --from-offset the PIN of an offset. No message repeats the PIN.",
+       "given, or read out of --pin-block), --from-offset the PIN of an offset. No message "
+       "repeats the PIN.",
        {{Opt::kKey, "the PIN verification key (visible to others in the process list)"},
         {Opt::kPan, "the primary account number: the validation data unless --validation"}}},
       RunIbm3624};

@@ -13,7 +13,7 @@ namespace {
 // Groups of options that exclude each other.
 constexpr int kActionGroup = 1, kLengthGroup = 2, kMethodGroup = 3, kKeyGroup = 4, kToKeyGroup = 5,
               kCardValueGroup = 6, kPinBlockModeGroup = 7, kIbmGroup = 8, kKeyBlockGroup = 9,
-              kArpcGroup = 10;
+              kArpcGroup = 10, kPinKeyGroup = 11;
 
 // clang-format off
 constexpr OptionInfo kOptions[kOptionCount] = {
@@ -102,6 +102,11 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kHideLength, '\0', "hide-length", "", 0,
      "pad the key as long as the KBPK, so that the block does not show the key's length"},
     {Opt::kKeyOnly, '\0', "key-only", "", 0, "print only the key, without the header's fields"},
+    {Opt::kPinBlock, '\0', "pin-block", "BLOCK", 0,
+     "take the PIN from this PIN block, as it arrives: of --format, under --pin-key (in the clear without one)"},
+    {Opt::kPinKey, '\0', "pin-key", "HEX", kPinKeyGroup, "the key that --pin-block is encrypted under"},
+    {Opt::kPinKeyFile, '\0', "pin-key-file", "FILE", kPinKeyGroup,
+     "read --pin-key from FILE, as --key-file reads --key"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

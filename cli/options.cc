@@ -9,6 +9,7 @@
 #include "des/bits.h"
 #include "des/des.h"
 #include "payments/key_tools.h"
+#include "payments/pin_block.h"
 
 namespace cli {
 namespace {
@@ -162,7 +163,31 @@ std::optional<des::Secret> RandomDigits(std::string_view alphabet, std::size_t c
   return digits;
 }
 
-std::optional<des::Secret> ResolvePin(const Arguments& arguments) {
+std::optional<des::Secret> ResolvePin(const Arguments& arguments, int& status) {
+  status = kUsage;
+  if (arguments.Has(Opt::kPinBlock)) {
+    if (!arguments.operands.empty()) {
+      Error("--pin-block gives the PIN: no PIN operand beside it");
+      return std::nullopt;
+    }
+    const std::optional<std::size_t> format = ResolveNumber(arguments, Opt::kFormat, 0, 3);
+    if (!format) return std::nullopt;
+    std::optional<des::Secret> key = des::Secret();  // none: the block in the clear
+    if (arguments.Has(Opt::kPinKey) || arguments.Has(Opt::kPinKeyFile))
+      key = ResolveKeyOf(arguments, Opt::kPinKey, Opt::kPinKeyFile);
+    if (!key) return std::nullopt;
+    calc::CalcOutcome pin =
+        payments::ReadPinBlock(CleanHex(arguments.Value(Opt::kPinBlock)),
+                               CleanHex(arguments.Value(Opt::kPan)), static_cast<int>(*format),
+                               *key, payments::KeyLengthFor(key->size()).value_or(calc::kDouble));
+    des::WipeText(*key);
+    if (!pin.bCompleted) {
+      Reporter().Report(pin, NameOf(Opt::kPinBlock));
+      status = StatusOf(pin);
+      return std::nullopt;
+    }
+    return std::move(pin.strResult);
+  }
   if (!arguments.operands.empty()) return des::Secret(arguments.operands[0]);
   std::string fault;
   std::optional<des::Secret> line;

@@ -66,8 +66,11 @@ std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key
 std::optional<des::Secret> RandomDigits(std::string_view alphabet, std::size_t count);
 
 // A PIN, from the first operand or else from the first line of standard input (asked for
-// at a terminal, and not shown); none, said, when standard input cannot be read.
-std::optional<des::Secret> ResolvePin(const Arguments& arguments);
+// at a terminal, and not shown), or with --pin-block read out of that PIN block (of
+// --format, under --pin-key, with --pan for the formats that hold it); none, said, when
+// standard input cannot be read or the block is refused, with the status for that in
+// `status`.
+std::optional<des::Secret> ResolvePin(const Arguments& arguments, int& status);
 
 // The IV as CleanHex makes it: empty when none was given. On a usage fault (--iv without
 // --cbc where `needsCbc`, or not 16 hex digits) it says so and gives none.

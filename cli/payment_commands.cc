@@ -169,7 +169,8 @@ std::optional<calc::CalcOutcome> ReadBlock(const Arguments& arguments, const std
 // The block of the PIN that --pin or standard input gives.
 std::optional<calc::CalcOutcome> BlockOfPin(const Arguments& arguments, const std::string& pan,
                                             int made, std::string_view key) {
-  std::optional<des::Secret> pin = ResolvePin(arguments);
+  int status;
+  std::optional<des::Secret> pin = ResolvePin(arguments, status);
   if (!pin) return std::nullopt;
   std::optional<calc::CalcOutcome> block = MakeBlock(arguments, *pin, pan, made, key);
   des::WipeText(*pin);

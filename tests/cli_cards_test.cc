@@ -220,6 +220,22 @@ TEST_F(CommandLine, ValuesVerifiedAgainstTheExpectedOne) {
     EXPECT_EQ(none.out, "no match\n") << c.name;
     EXPECT_EQ(none.out.find(value), std::string::npos) << c.name;
   }
+  // The PIN out of an encrypted PIN block as it arrives, under the key it is encrypted under:
+  // the same value as of the PIN itself; under another key the block is refused, a no.
+  const std::string zpk = "FEDCBA98765432100123456789ABCDEF";
+  const std::string pinBlock =
+      Cli("pinblock --pan 4111111111111111 -k " + zpk + " 1234").out.substr(0, 16);
+  for (const std::string& command : {"pvv --pvki 1" + card, "ibm3624 --offset" + card}) {
+    const std::string fromPin = Cli(command, "1234\n").out;
+    const std::string fromBlock = command + " --pin-block " + pinBlock + " --pin-key " + zpk;
+    EXPECT_EQ(Cli(fromBlock).out, fromPin) << command;
+    EXPECT_EQ(Cli(fromBlock + " --expect " + fromPin.substr(0, fromPin.size() - 1)).out, "match\n")
+        << command;
+    const Result wrongKey = Cli(command + " --pin-block " + pinBlock + " --pin-key " +
+                                zpk.substr(16) + zpk.substr(0, 16));
+    EXPECT_EQ(wrongKey.status, 1) << command << "\n" << wrongKey.err;
+    EXPECT_EQ(wrongKey.err.rfind("blockwright-cli: --pin-block: error: ", 0), 0u) << wrongKey.err;
+  }
   // A list of keys: one check value each, in order, past blank and comment lines; with
   // --expect, one verdict each and status 1 when any differs.
   const std::string list =
