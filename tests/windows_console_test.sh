@@ -12,7 +12,7 @@ fail() { echo "windows_console_test: $*" >&2; exit 1; }
 status=0
 shown=$("$wine_run" "$probe" "$cli" check 'Zürich-€.tsv' </dev/null) || status=$?
 expected='blockwright-cli: error: cannot read the known-answer file Zürich-€.tsv: No such file or directory
-0 passed, 0 failed'
+0 passed, 0 failed, 1 file not read'
 [ "$shown" = "$expected" ] || fail "the console showed:
 $shown"
 [ "$status" = 2 ] || fail "the program ended with status $status"

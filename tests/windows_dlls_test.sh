@@ -4,7 +4,7 @@
 set -euo pipefail
 objdump=$1
 shift
-windows_own='^(KERNEL32|USER32|GDI32|COMCTL32|ADVAPI32|SHELL32|VERSION|msvcrt)\.dll$'
+windows_own='^(KERNEL32|USER32|GDI32|COMCTL32|ADVAPI32|SHELL32|VERSION|bcrypt|msvcrt)\.dll$'
 status=0
 for program in "$@"; do
   while read -r dll; do
