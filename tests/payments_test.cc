@@ -854,15 +854,18 @@ TEST(KeyBlock, OptionalBlocksWrappedAndChecked) {
       // Hidden, the key's data is as long as the KBPK's would be.
       EXPECT_EQ(text.size() - head.size(),
                 (extras.hideLength ? 4 + 48 + 12 : 4 + 32 + 12) + (version == 'B' ? 16 : 8));
-      if (extras.checkValues) {
-        // KC of another key: its MAC still holds under version A and C (the MAC is of the
-        // encrypted data), so the check value is what refuses it; under B the MAC does.
-        std::string changed = text;
-        const std::size_t kc = changed.find("KC0C00") + 6;
-        changed[kc] = changed[kc] == '0' ? '1' : '0';
-        EXPECT_FALSE(payments::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted);
-      }
     }
+  }
+  // A block whose MAC holds but whose KC or KP names another key's check value, as a tool
+  // that wrote them wrong makes it: refused by the check value, and no key given.
+  for (const std::string blocks : {"KC0C00ABCDEFPB04", "KP0C00ABCDEFPB04"}) {
+    const std::string header = "B0000P0TE00E0200" + blocks;
+    const calc::CalcOutcome block = payments::WrapKeyBlock(kbpk, header, key, "AAAAAAAAAAAA");
+    ASSERT_TRUE(block.bCompleted) << blocks;
+    const calc::CalcOutcome back = payments::UnwrapKeyBlock(kbpk, block.strResult.view(), nullptr);
+    EXPECT_FALSE(back.bCompleted) << blocks;
+    EXPECT_EQ(back.StoppedBy(), calc::Fault::kBlockCheckValue) << blocks;
+    EXPECT_EQ(back.strResult, "");
   }
 }
 
