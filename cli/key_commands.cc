@@ -77,12 +77,16 @@ int RunParity(const Arguments& arguments) {
   return even.empty() ? kSuccess : kNotAll;
 }
 
-void PrintWithCheckValue(const std::string& name, std::string_view key, std::size_t digits) {
+// "component 2  HEX  KCV 1A2B3C", the key shown or not, and the file it went to, if any.
+void PrintMade(const std::string& name, std::string_view key, bool shown, std::size_t digits,
+               const std::string& file) {
   const calc::CalcOutcome kcv =
       payments::KeyCheckValue(key, *payments::KeyLengthFor(key.size()), digits);
   des::Secret line(name);
   line.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
-  line.append(key).append("  KCV ").append(kcv.strResult);
+  if (shown) line.append(key).append("  ");
+  line.append("KCV ").append(kcv.strResult);
+  if (!file.empty()) line.append("  ").append(file);
   Output::Standard().Line(line);
 }
 
@@ -117,9 +121,9 @@ int RunCombine(const Arguments& arguments) {
   }
   const des::Secret key = *payments::CombineComponents(components);
   for (std::size_t i = 0; i < components.size(); ++i) {
-    PrintWithCheckValue("component " + std::to_string(i + 1), components[i], *digits);
+    PrintMade("component " + std::to_string(i + 1), components[i], true, *digits, "");
   }
-  PrintWithCheckValue("key", key, *digits);
+  PrintMade("key", key, true, *digits, "");
   // A component of even parity in a byte was most likely mistyped, as DES keys and their
   // components carry odd parity: said, and the key is what the components make all the same.
   for (std::size_t i = 0; i < components.size(); ++i) {
@@ -137,19 +141,6 @@ int RunCombine(const Arguments& arguments) {
 // The system's generator, as a key ceremony's source of random bytes.
 bool SystemRandom(std::span<std::uint8_t> bytes) {
   return sys::RandomBytes(bytes.data(), bytes.size());
-}
-
-// "component 2   KCV 1A2B3C  PATH", with the key before the check value when it is shown.
-void PrintMade(const std::string& name, std::string_view key, bool shown, std::size_t digits,
-               const std::string& file) {
-  const calc::CalcOutcome kcv =
-      payments::KeyCheckValue(key, *payments::KeyLengthFor(key.size()), digits);
-  des::Secret line(name);
-  line.resize(std::max<std::size_t>(name.size() + 1, 13), ' ');
-  if (shown) line.append(key).append("  ");
-  line.append("KCV ").append(kcv.strResult);
-  if (!file.empty()) line.append("  ").append(file);
-  Output::Standard().Line(line);
 }
 
 // Each key into a new file of its own, or none at all: the files made before one that
