@@ -4,17 +4,22 @@
 // processor runs. libcrypto is linked by this test only.
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <gtest/gtest.h>
+#include <openssl/core_names.h>
 #include <openssl/des.h>
+#include <openssl/evp.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
 #include "calc/calculate.h"
+#include "cipher/aes.h"
+#include "cipher/bytes.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/engine.h"
 #include "kat_vectors.h"
+#include "modes/iso9797.h"
 #include "payments/key_tools.h"
 
 namespace {
@@ -117,6 +122,66 @@ TEST(AgainstOpenSSL, LongDataChainsAcrossItsChunks) {
                   Reference(data, key, action, method, method == calc::kCbc ? iv : ""))
             << blocks << " blocks, method " << calc::NumberOf(method) << ", action "
             << calc::NumberOf(action);
+  }
+}
+
+// AES on each path that runs here against OpenSSL's EVP: random keys of each size, random
+// runs of blocks, both ways; and AES-CMAC of random messages against OpenSSL's CMAC.
+TEST(AgainstOpenSSL, AesBlocksAndCmacOnEachPath) {
+  std::mt19937_64 random(0xAE5);
+  std::vector<bool> paths = {true};
+  if (cipher::AesNiRunsHere()) paths.push_back(false);
+  for (const bool portable : paths) {
+    for (int i = 0; i < 600; ++i) {
+      const std::size_t keySize = 16 + 8 * (i % 3);
+      const std::vector<unsigned char> key = Bytes(testdata::RandomHex(random, 2 * keySize));
+      const std::vector<unsigned char> data =
+          Bytes(testdata::RandomHex(random, 32 * (1 + random() % 4)));
+      const std::optional<cipher::Aes> aes =
+          cipher::Aes::FromKey(std::span<const std::uint8_t>(key.data(), key.size()), portable);
+      ASSERT_TRUE(aes.has_value());
+      const EVP_CIPHER* ecb = keySize == 16   ? EVP_aes_128_ecb()
+                              : keySize == 24 ? EVP_aes_192_ecb()
+                                              : EVP_aes_256_ecb();
+      for (const bool encrypt : {true, false}) {
+        std::vector<unsigned char> theirs(data.size());
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        int written = 0;
+        ASSERT_EQ(EVP_CipherInit_ex(context, ecb, nullptr, key.data(), nullptr, encrypt ? 1 : 0),
+                  1);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        ASSERT_EQ(EVP_CipherUpdate(context, theirs.data(), &written, data.data(),
+                                   static_cast<int>(data.size())),
+                  1);
+        EVP_CIPHER_CTX_free(context);
+        cipher::SecretBytes ours(data.begin(), data.end());
+        ASSERT_TRUE(encrypt ? aes->Encrypt(ours) : aes->Decrypt(ours));
+        ASSERT_EQ(Hex(std::vector<unsigned char>(ours.begin(), ours.end())), Hex(theirs))
+            << "portable " << portable << " key " << Hex(key) << " encrypt " << encrypt;
+      }
+      // The CMAC of a message of 0 to 70 bytes.
+      const std::vector<unsigned char> message =
+          Bytes(testdata::RandomHex(random, 2 * (random() % 71)));
+      EVP_MAC* cmac = EVP_MAC_fetch(nullptr, "CMAC", nullptr);
+      EVP_MAC_CTX* context = EVP_MAC_CTX_new(cmac);
+      char name[16];
+      std::snprintf(name, sizeof name, "AES-%zu-CBC", keySize * 8);
+      const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("cipher", name, 0),
+                                   OSSL_PARAM_construct_end()};
+      unsigned char out[16];
+      std::size_t size = 0;
+      ASSERT_TRUE(EVP_MAC_init(context, key.data(), key.size(), params) == 1 &&
+                  EVP_MAC_update(context, message.data(), message.size()) == 1 &&
+                  EVP_MAC_final(context, out, &size, sizeof out) == 1);
+      EVP_MAC_CTX_free(context);
+      EVP_MAC_free(cmac);
+      const std::optional<cipher::SecretBytes> ours =
+          modes::Cmac(*aes, std::span<const std::uint8_t>(message.data(), message.size()));
+      ASSERT_TRUE(ours.has_value());
+      ASSERT_EQ(Hex(std::vector<unsigned char>(ours->begin(), ours->end())),
+                Hex(std::vector<unsigned char>(out, out + size)))
+          << "portable " << portable << " key " << Hex(key);
+    }
   }
 }
 
