@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(initial.bCompleted);
     if (use != payments::DukptUse::kInitial)
       FUZZ_CHECK(payments::DukptKey(initial.strResult, true, a, use).strResult ==
-                 derived.strResult);
+                 derived.strResult.view());
   }
   // Card data from the first text: a PAN, then 4 digits, then 3.
   const std::size_t panSize = std::min<std::size_t>(a.size(), 12 + data[1] % 8);

@@ -141,7 +141,7 @@ std::vector<std::string> ComponentFaults(const des::SecretList& components, std:
   for (std::size_t i = 0; i < components.size(); ++i) {
     const des::Secret odd = WithOddParity(components[i]);
     for (std::size_t j = i + 1; j < components.size(); ++j) {
-      if (odd == WithOddParity(components[j]))
+      if (odd == WithOddParity(components[j]).view())
         faults.push_back("components " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                          " are equal");
     }
