@@ -77,6 +77,9 @@ enum class Fault {
   kBlockPayload,
   kBlockKeyAlgorithm,
   kBlockCheckValue,
+  kBadAesKey,
+  kBadAesData,
+  kBadAesIv,
 };
 
 enum class FaultKind {
@@ -228,6 +231,12 @@ inline constexpr FaultEntry kFaultTable[] = {
     {Fault::kBlockCheckValue, FaultKind::kRefusal, MessageIcon::kWarning, "key block",
      "The key block's check value block (KC or KP) does not match its key or its KBPK: a "
      "changed block?\t"},
+    {Fault::kBadAesKey, FaultKind::kData, MessageIcon::kWarning, "Key",
+     "Please define the AES key as 32, 48 or 64 hex digits.\t"},
+    {Fault::kBadAesData, FaultKind::kData, MessageIcon::kWarning, "Data",
+     "Please define the data as whole blocks of 32 hex digits for AES.\t"},
+    {Fault::kBadAesIv, FaultKind::kOption, MessageIcon::kError, "IV",
+     "Please define the IV as 32 hex digits for AES.\t"},
 };
 // clang-format on
 

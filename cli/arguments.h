@@ -81,6 +81,7 @@ enum class Opt {
   kPinBlock,
   kPinKey,
   kPinKeyFile,
+  kAes,
   kHelp,
   kVersion,
 };

@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/system.h"
+#include "payments/aes_tools.h"
 #include "payments/key_ceremony.h"
 #include "payments/key_tools.h"
 
@@ -28,12 +29,37 @@ std::string ListOf(const std::vector<std::size_t>& numbers) {
   return list;
 }
 
+// An AES key's two check values, each named: the CMAC one (ANSI X9.24-1:2017, TR-31's KC),
+// which --expect compares, and the legacy one.
+int AesCheckValues(const Arguments& arguments, const des::Secret& key, std::size_t digits,
+                   const std::string& where, Reporter& reporter) {
+  const calc::CalcOutcome cmac = payments::AesCheckValue(key, digits, false);
+  reporter.Report(cmac, where);
+  if (!cmac.bCompleted) return StatusOf(cmac);
+  if (arguments.Has(Opt::kExpect)) return PrintOrVerify(arguments, cmac.strResult);
+  const calc::CalcOutcome legacy = payments::AesCheckValue(key, digits, true);
+  Output::Standard().Line("cmac    " + std::string(cmac.strResult.view()));
+  Output::Standard().Line("legacy  " + std::string(legacy.strResult.view()));
+  return kSuccess;
+}
+
 int RunKcv(const Arguments& arguments) {
-  const std::optional<std::size_t> digits =
-      ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
+  const std::optional<std::size_t> digits = ResolveNumber(
+      arguments, Opt::kDigits, payments::kMinCheckDigits,
+      arguments.Has(Opt::kAes) ? 2 * cipher::Aes::kBlockSize : payments::kMaxCheckDigits);
   if (!digits) return kUsage;
   std::optional<des::SecretList> keys = ResolveKeys(arguments);
   if (!keys) return kUsage;
+  if (arguments.Has(Opt::kAes)) {
+    int status = kSuccess;
+    Reporter reporter;
+    for (std::size_t i = 0; i < keys->size(); ++i)
+      status = std::max(
+          status, AesCheckValues(arguments, (*keys)[i], *digits,
+                                 keys->size() > 1 ? "key " + std::to_string(i + 1) : std::string(),
+                                 reporter));
+    return status;
+  }
   // One line for each key, in order; the worst status of them.
   int status = kSuccess;
   Reporter reporter;
@@ -224,14 +250,16 @@ const Command& Kcv() {
        0,
        0,
        "kcv takes no operands: give the key with -k HEX or --key-file FILE",
-       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kDigits,
+       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kAes, Opt::kDigits,
         Opt::kExpect},
        {},
        "The check value is a block of zeros encrypted under the key as a calculation uses it, "
        "and of that its first digits. The key length follows the key's own length unless one "
        "is chosen. A key file may hold a list of keys, one a line: one check value for each, "
        "in order. With --expect, each key's check value is compared with VALUE instead of "
-       "printed."},
+       "printed. With --aes, an AES key's two check values, each named: the CMAC one of ANSI "
+       "X9.24-1:2017 (the CMAC of a block of zeros, which --expect compares) and the legacy "
+       "one (the block of zeros encrypted)."},
       RunKcv};
   return command;
 }

@@ -107,6 +107,8 @@ constexpr OptionInfo kOptions[kOptionCount] = {
     {Opt::kPinKey, '\0', "pin-key", "HEX", kPinKeyGroup, "the key that --pin-block is encrypted under"},
     {Opt::kPinKeyFile, '\0', "pin-key-file", "FILE", kPinKeyGroup,
      "read --pin-key from FILE, as --key-file reads --key"},
+    {Opt::kAes, '\0', "aes", "", kLengthGroup,
+     "AES (FIPS 197) instead of DES: a key of 32, 48 or 64 digits, blocks of 32"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

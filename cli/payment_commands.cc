@@ -14,6 +14,7 @@
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/aes_tools.h"
 #include "payments/key_tools.h"
 #include "payments/mac.h"
 #include "payments/pin_block.h"
@@ -33,7 +34,32 @@ bool FitDukptOptions(const Arguments& arguments) {
   return true;
 }
 
+// AES-CMAC (NIST SP 800-38B) of each DATA, under an AES key.
+int RunAesMac(const Arguments& arguments) {
+  const std::optional<std::size_t> digits =
+      ResolveNumber(arguments, Opt::kDigits, payments::kMinMacDigits, payments::kMaxAesMacDigits);
+  if (!digits) return kUsage;
+  if (arguments.ValueOrDefault(Opt::kAlgorithm) != "5" || arguments.Has(Opt::kPadding) ||
+      arguments.Has(Opt::kIv) || arguments.Has(Opt::kKsn)) {
+    Error("--aes takes --algorithm 5, CMAC, which pads its own way: no --padding, --iv or --ksn");
+    return kUsage;
+  }
+  std::optional<des::Secret> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  Reporter reporter;
+  const int status = ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
+    CleanHexInPlace(data);
+    const calc::CalcOutcome mac = payments::AesCmac(data, *key, *digits);
+    if (!mac.messages.empty()) reporter.Report(mac, where.Name());
+    Output::Standard().Line(mac.strResult);
+    return mac.bCompleted;
+  });
+  des::WipeText(*key);
+  return status;
+}
+
 int RunMac(const Arguments& arguments) {
+  if (arguments.Has(Opt::kAes)) return RunAesMac(arguments);
   const std::optional<std::size_t> algorithm = ResolveNumber(arguments, Opt::kAlgorithm, 1, 5);
   const std::optional<std::size_t> padding = ResolveNumber(arguments, Opt::kPadding, 1, 3);
   const std::optional<std::size_t> digits =
@@ -213,8 +239,9 @@ const Command& Mac() {
        0,
        SIZE_MAX,
        "",
-       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kAlgorithm,
-        Opt::kPadding, Opt::kIv, Opt::kDigits, Opt::kKsn, Opt::kIpek, Opt::kResponse},
+       {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kAes,
+        Opt::kAlgorithm, Opt::kPadding, Opt::kIv, Opt::kDigits, Opt::kKsn, Opt::kIpek,
+        Opt::kResponse},
        {},
        "Each DATA argument is one message of whole bytes in hex, possibly none; without DATA, "
        "each line of standard input is one. Algorithm 1 is the last block of the CBC "
@@ -226,7 +253,8 @@ const Command& Mac() {
        "key is a DUKPT BDK (or with --ipek a terminal's initial key) and the MAC is made under "
        "the MAC variant of that KSN's transaction key: the request's, or with --response the "
        "response's; a terminal's MAC is --ksn KSN --algorithm 3.",
-       {{Opt::kDigits, "digits of the MAC, 8 to 16"},
+       {{Opt::kDigits, "digits of the MAC, 8 to 16 (to 32 with --aes)"},
+        {Opt::kAes, "AES-CMAC (algorithm 5) under an AES key of 32, 48 or 64 digits"},
         {Opt::kIv, "the initial value of the chain, 16 hex digits (default all zeros)"}},
        {{Opt::kDigits, "8"}}},
       RunMac};

@@ -211,6 +211,43 @@ TEST_F(CommandLine, GenerateKeysAndComponents) {
   });
 }
 
+// AES on the command line: FIPS 197's examples both ways, SP 800-38A's first CBC block, the
+// two check values of TR-31:2018 A.7.4's AES key, SP 800-38B's CMAC, and faults by name.
+TEST_F(CommandLine, AesCalculationsCheckValuesAndCmac) {
+  const std::string k128 = "000102030405060708090A0B0C0D0E0F",
+                    plain = "00112233445566778899AABBCCDDEEFF";
+  ExpectRuns({
+      {"FIPS 197 C.1", "--aes -k " + k128 + " " + plain, 0, "69C4E0D86A7B0430D8CDB78070B4C55A\n",
+       ""},
+      {"and back", "--aes -d -k " + k128 + " 69C4E0D86A7B0430D8CDB78070B4C55A", 0, plain + "\n",
+       ""},
+      {"FIPS 197 C.3, AES-256", "--aes -k " + k128 + "101112131415161718191A1B1C1D1E1F " + plain, 0,
+       "8EA2B7CA516745BFEAFC49904B496089\n", ""},
+      {"SP 800-38A F.2.1, CBC",
+       "--aes --cbc --iv " + k128 +
+           " -k 2B7E151628AED2A6ABF7158809CF4F3C 6BC1BEE22E409F96E93D7E117393172A",
+       0, "7649ABAC8119B246CEE98E9B12E9197D\n", ""},
+      {"the check values of an AES key", "kcv --aes -k 3F419E1CB7079442AA37474C2EFBF8B8", 0,
+       "cmac    08793E\nlegacy  E5E07C\n", ""},
+      {"the CMAC one verified", "kcv --aes --expect 08793E -k 3F419E1CB7079442AA37474C2EFBF8B8", 0,
+       "match\n", ""},
+      {"SP 800-38B D.1, example 2",
+       "mac --aes --algorithm 5 --digits 32 -k 2B7E151628AED2A6ABF7158809CF4F3C "
+       "6BC1BEE22E409F96E93D7E117393172A",
+       0, "070A16B46B4D4144F79BDD9DD04A287C\n", ""},
+      {"a key of 40 digits", "--aes -k " + k128 + "01234567 " + plain, 1, "\n",
+       "blockwright-cli: error: Please define the AES key as 32, 48 or 64 hex "
+       "digits.\n"},
+      {"a DES block", "--aes -k " + k128 + " 0011223344556677", 1, "\n",
+       "blockwright-cli: error: Please define the data as whole blocks of 32 hex "
+       "digits for AES.\n"},
+      {"an IV of 16 digits", "--aes --cbc --iv 0011223344556677 -k " + k128 + " " + plain, 2, "",
+       ""},
+      {"AES with a DES key length", "--aes --double -k " + k128 + " " + plain, 2, "", ""},
+      {"AES's MAC by algorithm 3", "mac --aes --algorithm 3 -k " + k128 + " 00", 2, "", ""},
+  });
+}
+
 TEST_F(CommandLine, KnownAnswerFiles) {
   Result run = Cli("check '" + kDataDir + "/des_kat.tsv'");
   EXPECT_EQ(run.status, 0) << run.out;
