@@ -10,6 +10,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED  // the DES_* interface is the one with a per-key schedule
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -17,12 +18,14 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "calc/calculate.h"
+#include "cipher/aes.h"
 #include "des/bits.h"
 #include "des/des.h"
 #include "des/engine.h"
@@ -213,6 +216,37 @@ void PrintPairedRatios(std::vector<Pair>& pairs) {
   }
 }
 
+// AES-128 on one block, its key expanded once: ours on a path (AES-NI, or the portable
+// form), and OpenSSL's EVP with its key set once, each result the next input.
+Operation AesBlocks(bool portable) {
+  const std::array<std::uint8_t, 16> key = {0x2B, 0x7E, 0x15, 0x16, 0x28, 0xAE, 0xD2, 0xA6,
+                                            0xAB, 0xF7, 0x15, 0x88, 0x09, 0xCF, 0x4F, 0x3C};
+  auto aes = std::make_shared<std::optional<cipher::Aes>>(cipher::Aes::FromKey(key, portable));
+  auto block = std::make_shared<std::array<std::uint8_t, 16>>();
+  return [aes, block](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      if (!(*aes)->Encrypt(*block)) return;
+      benchmark::DoNotOptimize(*block);
+    }
+  };
+}
+
+Operation OpenSslAes() {
+  const unsigned char key[16] = {0x2B, 0x7E, 0x15, 0x16, 0x28, 0xAE, 0xD2, 0xA6,
+                                 0xAB, 0xF7, 0x15, 0x88, 0x09, 0xCF, 0x4F, 0x3C};
+  std::shared_ptr<EVP_CIPHER_CTX> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, key, nullptr);
+  EVP_CIPHER_CTX_set_padding(context.get(), 0);
+  auto block = std::make_shared<std::array<unsigned char, 16>>();
+  return [context, block](std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      int written = 0;
+      EVP_EncryptUpdate(context.get(), block->data(), &written, block->data(), 16);
+      benchmark::DoNotOptimize(*block);
+    }
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,12 +258,20 @@ int main(int argc, char** argv) {
       {"BM_Calculate_Triple_CBC_3blocks", CalculateThreeBlocks()},
       {"BM_OpenSSL_DES_ecb", OpenSslEcb()},
       {"BM_OpenSSL_DES_ecb3", OpenSslEcb3()},
-      {"BM_OpenSSL_EDE3_CBC_3blocks", OpenSslCommand()}};
+      {"BM_OpenSSL_EDE3_CBC_3blocks", OpenSslCommand()},
+      {"BM_Aes128_Block_portable", AesBlocks(true)},
+      {"BM_OpenSSL_Aes128_Block", OpenSslAes()}};
   std::vector<Pair> pairs = {
       {"BM_EncryptBlock_Single/BM_OpenSSL_DES_ecb", EncryptBlocks(1), OpenSslEcb()},
       {"BM_EncryptBlock_Triple/BM_OpenSSL_DES_ecb3", EncryptBlocks(3), OpenSslEcb3()},
       {"BM_Calculate_Triple_CBC_3blocks/BM_OpenSSL_EDE3_CBC_3blocks", CalculateThreeBlocks(),
-       OpenSslCommand()}};
+       OpenSslCommand()},
+      {"BM_Aes128_Block_portable/BM_OpenSSL_Aes128_Block", AesBlocks(true), OpenSslAes()}};
+  if (cipher::AesNiRunsHere()) {
+    measured.push_back({"BM_Aes128_Block_aes-ni", AesBlocks(false)});
+    pairs.push_back(
+        {"BM_Aes128_Block_aes-ni/BM_OpenSSL_Aes128_Block", AesBlocks(false), OpenSslAes()});
+  }
   // Each path that this processor runs, when it runs more than one.
   std::vector<const des::detail::Engine*> paths;
   for (const des::detail::Engine* engine : des::detail::BuiltEngines())
