@@ -165,9 +165,10 @@ inline constexpr FaultEntry kFaultTable[] = {
     {Fault::kBadWrappedKey, FaultKind::kData, MessageIcon::kWarning, "wrapped key",
      "Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK.\t"},
     {Fault::kBadKeyBlockFill, FaultKind::kOption, MessageIcon::kWarning, "fill",
-     "Please define the key block's fill as 12 hex digits.\t"},
+     "Please define the key block's fill as 12 hex digits (28 for a 32-digit key under version "
+     "D).\t"},
     {Fault::kBlockVersion, FaultKind::kData, MessageIcon::kWarning, "key block",
-     "The key block's version is not A, B or C.\t"},
+     "The key block's version is not A, B, C or D.\t"},
     {Fault::kBlockLength, FaultKind::kData, MessageIcon::kWarning, "key block",
      "The key block's length field does not match its length, or it is not whole.\t"},
     {Fault::kBlockHeader, FaultKind::kData, MessageIcon::kWarning, "key block",

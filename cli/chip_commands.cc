@@ -14,6 +14,7 @@
 #include "cli/system.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/aes_tools.h"
 #include "payments/emv.h"
 #include "payments/key_block.h"
 #include "payments/key_tools.h"
@@ -28,7 +29,8 @@ struct Named {
 // The names of TR-31's usual header values.
 constexpr Named kVersions[] = {{"A", "key variant binding (deprecated)"},
                                {"B", "key derivation binding"},
-                               {"C", "key variant binding"}};
+                               {"C", "key variant binding"},
+                               {"D", "AES key derivation binding"}};
 constexpr Named kUsages[] = {{"B0", "base derivation key"},
                              {"B1", "initial DUKPT key"},
                              {"C0", "card verification key"},
@@ -105,16 +107,17 @@ std::optional<std::string> HeaderOf(const Arguments& arguments, std::string_view
     return std::nullopt;
   }
   const std::string version = value(Opt::kBlockVersion);
-  if (version != "A" && version != "B" && version != "C") {
-    Error("--block-version takes A, B or C");
+  if (version != "A" && version != "B" && version != "C" && version != "D") {
+    Error("--block-version takes A, B, C or D");
     return std::nullopt;
   }
   const std::string usage = value(Opt::kUsage);
   const std::optional<char> mode = payments::DefaultModeOfUse(usage);
   const std::string header = version + "0000" + usage +
-                             (arguments.Has(Opt::kKeyAlgorithm)
-                                  ? value(Opt::kKeyAlgorithm)
-                                  : std::string(key.size() == des::kBlockDigits ? "D" : "T")) +
+                             (arguments.Has(Opt::kKeyAlgorithm) ? value(Opt::kKeyAlgorithm)
+                              : key.size() == des::kBlockDigits ? std::string("D")
+                              : version == "D"                  ? std::string("A")
+                                                                : std::string("T")) +
                              (arguments.Has(Opt::kModeOfUse) ? value(Opt::kModeOfUse)
                                                              : std::string(1, mode.value_or('B'))) +
                              value(Opt::kKeyVersion) + value(Opt::kExportability) + "0000";
@@ -134,6 +137,13 @@ std::optional<std::string> HeaderOf(const Arguments& arguments, std::string_view
     if (field == fault) where = NameOf(option);
   Error(Plain(calc::TextOf(fault)), where);
   return std::nullopt;
+}
+
+// The check value of a wrapped key: the legacy one of a DES or triple-DES key, the CMAC
+// one of an AES key (ANSI X9.24-1:2017), as TR-31's KC block has them.
+calc::CalcOutcome CheckValueOfWrapped(std::string_view key, bool aes) {
+  if (aes) return payments::AesCheckValue(key, payments::kDefaultCheckDigits, false);
+  return payments::KeyCheckValue(key, *payments::KeyLengthFor(key.size()));
 }
 
 // The block to unwrap: the operand, or the first word of standard input's first line (so
@@ -176,7 +186,7 @@ int RunKeyBlock(const Arguments& arguments) {
   }
   std::optional<des::Secret> kbpk = ResolveKey(arguments);
   if (!kbpk) return kUsage;
-  WarnOfUnfitKey(*kbpk, "the KBPK");
+  if (arguments.ValueOrDefault(Opt::kBlockVersion) != "D") WarnOfUnfitKey(*kbpk, "the KBPK");
   if (arguments.Has(Opt::kUnwrap)) {
     const std::optional<std::string> text = BlockToUnwrap(arguments);
     if (!text) return kUsage;
@@ -203,8 +213,7 @@ int RunKeyBlock(const Arguments& arguments) {
       Field("optional " + header.substr(at, 2), header.substr(at + 4, size - 4));
       at += size;
     }
-    const calc::CalcOutcome kcv =
-        payments::KeyCheckValue(key.strResult, *payments::KeyLengthFor(key.strResult.size()));
+    const calc::CalcOutcome kcv = CheckValueOfWrapped(key.strResult, header[7] == 'A');
     Field("key", key.strResult, "  KCV " + std::string(kcv.strResult.view()));
     des::WipeText(key.strResult);
     return kSuccess;
@@ -226,13 +235,13 @@ int RunKeyBlock(const Arguments& arguments) {
   std::optional<des::Secret> fill =
       arguments.Has(Opt::kFill)
           ? CleanSecretHex(arguments.Value(Opt::kFill))
-          : RandomDigits(des::kHexDigits,
-                         payments::KeyBlockFillDigits(*kbpk, *key, extras.hideLength));
+          : RandomDigits(des::kHexDigits, payments::KeyBlockFillDigits(
+                                              *kbpk, *key, extras.hideLength, (*header)[0]));
   if (!fill) {
     Error("the system's random source gave nothing for the fill");
     return kUsage;
   }
-  WarnOfUnfitKey(*key, "the wrapped key");
+  if ((*header)[7] != 'A') WarnOfUnfitKey(*key, "the wrapped key");
   // A block whose key is its own KBPK protects nothing: anyone who holds it holds the key.
   if (key->view() == kbpk->view() ||
       (payments::IsWholeKey(*key) && payments::IsWholeKey(*kbpk) &&
@@ -247,7 +256,7 @@ int RunKeyBlock(const Arguments& arguments) {
   }
   // The block, and beside it the check value of the key it holds, which its recipient
   // compares.
-  const calc::CalcOutcome kcv = payments::KeyCheckValue(*key, *payments::KeyLengthFor(key->size()));
+  const calc::CalcOutcome kcv = CheckValueOfWrapped(*key, (*header)[7] == 'A');
   des::WipeText(*key);
   des::WipeText(*kbpk);
   Output::Standard().Line(std::string(block.strResult.view()) + "  KCV " +
@@ -346,7 +355,9 @@ const Command& KeyBlock() {
        "line. --wrap makes the block of KEY (16, 32 or 48 digits, no longer than the KBPK; read "
        "from the first line of standard input when not given) from --usage and the other "
        "fields, with a random fill unless --fill gives one, and prints it with the key's check "
-       "value beside it. Versions A, B and C protect DES and triple-DES keys only.",
+       "value beside it. Versions A, B and C protect DES and triple-DES keys only, under a "
+       "triple-DES KBPK; version D (AES key derivation binding) AES, DES and triple-DES keys "
+       "under an AES KBPK of 32, 48 or 64 digits, an AES key's check value the CMAC one.",
        {{Opt::kKey, "the KBPK (visible to others in the process list)"},
         {Opt::kFill, "the block's fill, 12 hex digits; random when not given"},
         {Opt::kUsage, "the key's usage: B0-B2, C0, D0, D2, E0-E6, I0, K0-K3, M0-M8, P0, V0-V4"}}},

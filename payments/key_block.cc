@@ -5,11 +5,13 @@
 #include <optional>
 #include <span>
 
+#include "cipher/aes.h"
 #include "cipher/bytes.h"
 #include "cipher/tdea.h"
 #include "des/des.h"
 #include "modes/block_modes.h"
 #include "modes/iso9797.h"
+#include "payments/aes_tools.h"
 #include "payments/key_tools.h"
 #include "payments/outcome.h"
 
@@ -30,10 +32,30 @@ std::span<const std::uint8_t> CharactersOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The two keys that a KBPK binds a key block with, by the block's version.
+// The two keys that a KBPK binds a key block with, by the block's version: TDEA keys for
+// A, B and C, AES keys for D.
 struct BindingKeys {
-  std::optional<cipher::Tdea> encryption, mac;
+  std::optional<cipher::Tdea> tdeaEncryption, tdeaMac;
+  std::optional<cipher::Aes> aesEncryption, aesMac;
+
+  const cipher::BlockCipher* Encryption() const {
+    return tdeaEncryption  ? static_cast<const cipher::BlockCipher*>(&*tdeaEncryption)
+           : aesEncryption ? &*aesEncryption
+                           : nullptr;
+  }
+  const cipher::BlockCipher* Mac() const {
+    return tdeaMac  ? static_cast<const cipher::BlockCipher*>(&*tdeaMac)
+           : aesMac ? &*aesMac
+                    : nullptr;
+  }
 };
+
+// Versions B and D bind by derived keys, the MAC over the clear key data and the IV of the
+// encryption; A and C by variants of the KBPK.
+bool Derives(char version) { return version == 'B' || version == 'D'; }
+
+// The cipher's block in bytes: 16 for version D (AES), else 8.
+std::size_t BlockBytes(char version) { return version == 'D' ? 16 : 8; }
 
 // Version A and C: the KBPK xor a byte repeated.
 std::optional<cipher::Tdea> Variant(const SecretBytes& kbpk, std::uint8_t byte) {
@@ -58,37 +80,91 @@ std::optional<cipher::Tdea> Derived(const cipher::Tdea& kbpk, bool three, std::u
   return cipher::Tdea::FromKey(key);
 }
 
+// Version D: the encryption or MAC key of the same counter mode on AES-CMAC, as long as the
+// KBPK, the algorithm 0002, 0003 or 0004 (AES-128, -192, -256).
+std::optional<cipher::Aes> DerivedAes(const cipher::Aes& kbpk, std::size_t size,
+                                      std::uint8_t usage) {
+  const std::uint8_t algorithm = static_cast<std::uint8_t>(size / 8);  // 2, 3, 4
+  const std::size_t bits = 8 * size;
+  SecretBytes key;
+  for (std::uint8_t counter = 1; key.size() < size; ++counter) {
+    const std::uint8_t input[8] = {counter,
+                                   0x00,
+                                   usage,
+                                   0x00,
+                                   0x00,
+                                   algorithm,
+                                   static_cast<std::uint8_t>(bits >> 8),
+                                   static_cast<std::uint8_t>(bits & 0xFF)};
+    const std::optional<SecretBytes> block = modes::Cmac(kbpk, input);
+    if (!block) return std::nullopt;
+    key.insert(key.end(), block->begin(), block->end());
+  }
+  key.resize(size);
+  return cipher::Aes::FromKey(key);
+}
+
 // The binding keys of a checked KBPK for a block of `version`; either none should the
 // engine refuse.
 BindingKeys BindingKeysOf(std::string_view kbpkHex, char version) {
   const std::optional<SecretBytes> kbpk = cipher::BytesOfHex(kbpkHex);
   if (!kbpk) return {};
-  if (version != 'B') return {Variant(*kbpk, 0x45), Variant(*kbpk, 0x4D)};
+  if (version == 'D') {
+    const std::optional<cipher::Aes> whole = cipher::Aes::FromKey(*kbpk);
+    if (!whole) return {};
+    return {std::nullopt, std::nullopt, DerivedAes(*whole, kbpk->size(), 0x00),
+            DerivedAes(*whole, kbpk->size(), 0x01)};
+  }
+  if (version != 'B')
+    return {Variant(*kbpk, 0x45), Variant(*kbpk, 0x4D), std::nullopt, std::nullopt};
   const std::optional<cipher::Tdea> whole = cipher::Tdea::FromKey(*kbpk);
   if (!whole) return {};
   const bool three = kbpk->size() == 3 * cipher::Tdea::kBlockSize;
-  return {Derived(*whole, three, 0x00), Derived(*whole, three, 0x01)};
+  return {Derived(*whole, three, 0x00), Derived(*whole, three, 0x01), std::nullopt, std::nullopt};
 }
 
-// The MAC of version B: the CMAC of the header's characters and the clear key data, whole;
-// of A and C: the first 4 bytes of the CBC-MAC of the header's characters and the encrypted
-// key data.
+// The MAC of versions B and D: the CMAC of the header's characters and the clear key data,
+// whole (8 bytes, or 16 for D); of A and C: the first 4 bytes of the CBC-MAC of the header's
+// characters and the encrypted key data.
 std::optional<SecretBytes> BlockMac(const BindingKeys& keys, std::string_view header,
                                     std::span<const std::uint8_t> data) {
   SecretBytes input(CharactersOf(header).begin(), CharactersOf(header).end());
   input.insert(input.end(), data.begin(), data.end());
-  if (header[0] == 'B') return modes::Cmac(*keys.mac, input);
-  std::optional<SecretBytes> mac = modes::ChainMac(*keys.mac, *keys.mac, input);
+  if (Derives(header[0])) return modes::Cmac(*keys.Mac(), input);
+  std::optional<SecretBytes> mac = modes::ChainMac(*keys.Mac(), *keys.Mac(), input);
   if (mac) mac->resize(4);
   return mac;
 }
 
-// The IV of A and C: the header's first 8 characters; of B: the MAC.
+// The IV of A and C: the header's first 8 characters; of B and D: the MAC.
 std::span<const std::uint8_t> BlockIv(std::string_view header, std::span<const std::uint8_t> mac) {
-  return header[0] == 'B' ? mac : CharactersOf(header.substr(0, cipher::Tdea::kBlockSize));
+  return Derives(header[0]) ? mac : CharactersOf(header.substr(0, cipher::Tdea::kBlockSize));
 }
 
-std::size_t MacDigits(char version) { return version == 'B' ? 16 : 8; }
+std::size_t MacDigits(char version) { return version == 'D' ? 32 : version == 'B' ? 16 : 8; }
+
+// A KBPK of its version's sizes: 32 or 48 hex digits (TDEA) for A, B and C; 32, 48 or 64
+// (AES) for D.
+bool FitKbpk(std::string_view kbpk, char version) {
+  const bool sized =
+      kbpk.size() == 32 || kbpk.size() == 48 || (version == 'D' && kbpk.size() == 64);
+  return sized && IsHexText(kbpk);
+}
+
+// A key's length as its algorithm has it: D (DES) 16 hex digits, T (TDEA) 32 or 48, A (AES)
+// 32, 48 or 64.
+bool FitsAlgorithm(char algorithm, std::size_t digits) {
+  switch (algorithm) {
+    case 'D':
+      return digits == 16;
+    case 'T':
+      return digits == 32 || digits == 48;
+    case 'A':
+      return digits == 32 || digits == 48 || digits == 64;
+    default:
+      return false;
+  }
+}
 
 // TR-31:2018's key usages for a DES or triple-DES key, each with the modes of use that go
 // with it: derivation keys derive (X) or are not restricted (N); encryption keys encrypt,
@@ -136,8 +212,13 @@ std::string Block(std::string_view id, std::string_view data) {
 }
 
 // The key check value of KC and KP: the legacy one (algorithm 00, the start of a block of
-// zeros encrypted), or the CMAC one (01, the start of the CMAC of a block of zeros), as hex.
-des::Secret CheckValueOf(std::string_view key, char algorithm, std::size_t digits) {
+// zeros encrypted), or the CMAC one (01, the start of the CMAC of a block of zeros), as hex;
+// of an AES key with `aes`.
+des::Secret CheckValueOf(std::string_view key, char algorithm, std::size_t digits, bool aes) {
+  if (aes) {
+    CalcOutcome kcv = AesCheckValue(key, digits, algorithm == '0');
+    return kcv.bCompleted ? std::move(kcv.strResult) : des::Secret();
+  }
   if (algorithm == '0') {
     CalcOutcome kcv = KeyCheckValue(key, *KeyLengthFor(key.size()), digits);
     return kcv.bCompleted ? std::move(kcv.strResult) : des::Secret();
@@ -151,19 +232,19 @@ des::Secret CheckValueOf(std::string_view key, char algorithm, std::size_t digit
 
 // True unless the check value block `id` of the header is there and disagrees with `key`:
 // its algorithm (00 or 01) and 2 to 5 bytes of check value.
-bool CheckValueFits(std::string_view header, std::string_view id, std::string_view key) {
+bool CheckValueFits(std::string_view header, std::string_view id, std::string_view key, bool aes) {
   const std::optional<std::string_view> data = OptionalBlock(header, id);
   if (!data) return true;
   if (data->size() < 2 + 4 || data->size() > 2 + 10 || data->size() % 2 != 0 ||
       (data->substr(0, 2) != "00" && data->substr(0, 2) != "01") || !IsHexText(data->substr(2)))
     return false;
-  return CheckValueOf(key, (*data)[1], data->size() - 2).view() == data->substr(2);
+  return CheckValueOf(key, (*data)[1], data->size() - 2, aes).view() == data->substr(2);
 }
 
 }  // namespace
 
 Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
-  if (header.empty() || !OneOf(header[0], "ABC")) return Fault::kBlockVersion;
+  if (header.empty() || !OneOf(header[0], "ABCD")) return Fault::kBlockVersion;
   if (header.size() < kKeyBlockHeader) return Fault::kBlockHeader;
   const std::string_view length = header.substr(1, 4);
   if (!IsDecimal(length)) return Fault::kBlockLength;
@@ -174,7 +255,7 @@ Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
   const std::string_view usage = header.substr(5, 2);
   const std::optional<std::string_view> modes = ModesOfUsage(usage);
   if (!modes) return Fault::kBlockUsage;
-  if (!OneOf(header[7], "TD")) return Fault::kBlockAlgorithm;
+  if (!OneOf(header[7], header[0] == 'D' ? "ATD" : "TD")) return Fault::kBlockAlgorithm;
   if (!OneOf(header[8], *modes)) return Fault::kBlockModeOfUse;
   if (!IsAlphanumeric(header[9]) || !IsAlphanumeric(header[10])) return Fault::kBlockKeyVersion;
   if (!OneOf(header[11], "ENS")) return Fault::kBlockExportability;
@@ -193,7 +274,8 @@ Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
       if (c < 0x20 || c > 0x7E) return Fault::kBlockOptionalBlocks;
     at += size;
   }
-  if (at != header.size() || header.size() % 8 != 0) return Fault::kBlockOptionalBlocks;
+  if (at != header.size() || header.size() % BlockBytes(header[0]) != 0)
+    return Fault::kBlockOptionalBlocks;
   return Fault::kNone;
 }
 
@@ -203,21 +285,28 @@ std::optional<char> DefaultModeOfUse(std::string_view usage) {
   return modes->size() == std::string_view("BCDEGNSVXY").size() ? 'B' : modes->front();
 }
 
-std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength) {
-  return kKeyBlockFill + (hideLength && kbpk.size() > key.size() ? kbpk.size() - key.size() : 0);
+std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength,
+                               char version) {
+  // The key data (its length, the key, hidden or not, then fill) to a whole block, and the
+  // fill of ASC X9's examples for A, B and C: 6 bytes at the least.
+  const std::size_t hidden = hideLength && kbpk.size() > key.size() ? kbpk.size() - key.size() : 0;
+  const std::size_t block = 2 * BlockBytes(version), used = 4 + key.size() + hidden;
+  return hidden + (block - used % block) % block;
 }
 
 CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_view key,
                          std::string_view fill, const KeyBlockExtras& extras) {
-  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
-    return Refused(Fault::kBadKbpk);
-  if (!IsWholeKey(key) || key.size() > kbpk.size()) return Refused(Fault::kBadWrappedKey);
-  if (fill.size() != KeyBlockFillDigits(kbpk, key, extras.hideLength) || !IsHexText(fill))
+  const char version = header.empty() ? 'B' : header[0];
+  if (!FitKbpk(kbpk, version)) return Refused(Fault::kBadKbpk);
+  if ((key.size() != 16 && key.size() != 32 && key.size() != 48 && key.size() != 64) ||
+      !IsHexText(key) || key.size() > kbpk.size())
+    return Refused(Fault::kBadWrappedKey);
+  if (fill.size() != KeyBlockFillDigits(kbpk, key, extras.hideLength, version) || !IsHexText(fill))
     return Refused(Fault::kBadKeyBlockFill);
   if (header.size() < kKeyBlockHeader) return Refused(Fault::kBlockHeader);
   if (const Fault fault = KeyBlockHeaderFault(header); fault != Fault::kNone) return Refused(fault);
-  // A DES key is 16 digits; a triple-DES one 32 or 48.
-  if ((header[7] == 'D') != (key.size() == kBlock)) return Refused(Fault::kBlockKeyAlgorithm);
+  if (!FitsAlgorithm(header[7], key.size())) return Refused(Fault::kBlockKeyAlgorithm);
+  const bool aesKey = header[7] == 'A', aesKbpk = version == 'D';
   // The optional blocks asked for after the header's own: the key set, the check values of
   // the key and of the KBPK, then a padding block to a whole block of the header.
   std::string blocks;
@@ -229,14 +318,18 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
     ++count;
   }
   if (extras.checkValues) {
-    blocks += Block("KC", "00" + std::string(CheckValueOf(key, '0', 6).view()));
-    blocks += Block("KP", "00" + std::string(CheckValueOf(kbpk, '0', 6).view()));
+    // The legacy check value of a TDEA key, the CMAC one (5 bytes) of an AES key.
+    blocks += Block("KC", aesKey ? "01" + std::string(CheckValueOf(key, '1', 10, true).view())
+                                 : "00" + std::string(CheckValueOf(key, '0', 6, false).view()));
+    blocks += Block("KP", aesKbpk ? "01" + std::string(CheckValueOf(kbpk, '1', 10, true).view())
+                                  : "00" + std::string(CheckValueOf(kbpk, '0', 6, false).view()));
     count += 2;
   }
   if (!blocks.empty()) {
-    const std::size_t over = (header.size() + blocks.size()) % 8;
+    const std::size_t whole = BlockBytes(version), over = (header.size() + blocks.size()) % whole;
     if (over != 0) {
-      const std::size_t pad = over <= 4 ? 8 - over : 16 - over;  // the block's 4 and data
+      // The padding block's own 4 characters and its data, to the next whole block.
+      const std::size_t pad = whole - over >= 4 ? whole - over : 2 * whole - over;
       blocks += Block("PB", std::string(pad - 4, '0'));
       ++count;
     }
@@ -259,15 +352,15 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
   SecretBytes data{static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits & 0xFF)};
   data.insert(data.end(), keyBytes->begin(), keyBytes->end());
   data.insert(data.end(), fillBytes->begin(), fillBytes->end());
-  const BindingKeys keys = BindingKeysOf(kbpk, header[0]);
-  if (!keys.encryption || !keys.mac) return Refused(Fault::kEngineRefused);
+  const BindingKeys keys = BindingKeysOf(kbpk, version);
+  if (!keys.Encryption() || !keys.Mac()) return Refused(Fault::kEngineRefused);
   std::optional<SecretBytes> mac;
   bool done;
-  if (header[0] == 'B') {
+  if (Derives(version)) {
     mac = BlockMac(keys, header, data);
-    done = mac && modes::EncryptCbc(*keys.encryption, BlockIv(header, *mac), data);
+    done = mac && modes::EncryptCbc(*keys.Encryption(), BlockIv(header, *mac), data);
   } else {
-    done = modes::EncryptCbc(*keys.encryption, BlockIv(header, {}), data);
+    done = modes::EncryptCbc(*keys.Encryption(), BlockIv(header, {}), data);
     if (done) mac = BlockMac(keys, header, data);
   }
   if (!done || !mac) return Refused(Fault::kEngineRefused);
@@ -277,9 +370,8 @@ CalcOutcome WrapKeyBlock(std::string_view kbpk, std::string header, std::string_
 }
 
 CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::string* header) {
-  if ((kbpk.size() != 2 * kBlock && kbpk.size() != 3 * kBlock) || !IsHexText(kbpk))
-    return Refused(Fault::kBadKbpk);
-  if (block.empty() || !OneOf(block[0], "ABC")) return Refused(Fault::kBlockVersion);
+  if (!FitKbpk(kbpk, block.empty() ? 'B' : block[0])) return Refused(Fault::kBadKbpk);
+  if (block.empty() || !OneOf(block[0], "ABCD")) return Refused(Fault::kBlockVersion);
   if (block.size() < kKeyBlockHeader || !IsDecimal(block.substr(1, 4)) ||
       std::stoul(std::string(block.substr(1, 4))) != block.size())
     return Refused(Fault::kBlockLength);
@@ -307,33 +399,34 @@ CalcOutcome UnwrapKeyBlock(std::string_view kbpk, std::string_view block, std::s
   const std::string_view encrypted =
       block.substr(headerSize, block.size() - headerSize - macDigits);
   const std::string_view macHex = block.substr(block.size() - macDigits);
-  if (encrypted.size() % kBlock != 0) return Refused(Fault::kBlockLength);
+  if (encrypted.size() % (2 * BlockBytes(block[0])) != 0) return Refused(Fault::kBlockLength);
   if (!IsHexText(encrypted) || !IsHexText(macHex)) return Refused(Fault::kBlockPayload);
   std::optional<SecretBytes> data = cipher::BytesOfHex(encrypted);
   const std::optional<SecretBytes> mac = cipher::BytesOfHex(macHex);
   const BindingKeys keys = BindingKeysOf(kbpk, block[0]);
-  if (!data || !mac || !keys.encryption || !keys.mac) return Refused(Fault::kEngineRefused);
+  if (!data || !mac || !keys.Encryption() || !keys.Mac()) return Refused(Fault::kEngineRefused);
   std::optional<SecretBytes> expected;
-  if (block[0] == 'B') {
+  if (Derives(block[0])) {
     // The MAC is of the clear key data, which its IV brings back.
-    if (!modes::DecryptCbc(*keys.encryption, BlockIv(head, *mac), *data))
+    if (!modes::DecryptCbc(*keys.Encryption(), BlockIv(head, *mac), *data))
       return Refused(Fault::kEngineRefused);
     expected = BlockMac(keys, head, *data);
   } else {
     expected = BlockMac(keys, head, *data);
-    if (expected == mac && !modes::DecryptCbc(*keys.encryption, BlockIv(head, {}), *data))
+    if (expected == mac && !modes::DecryptCbc(*keys.Encryption(), BlockIv(head, {}), *data))
       return Refused(Fault::kEngineRefused);
   }
   if (!expected) return Refused(Fault::kEngineRefused);
   if (expected != mac) return Refused(Fault::kBlockMac);
   const std::size_t bits = std::size_t{(*data)[0]} << 8 | (*data)[1];
   const std::size_t bytes = bits / 8;
-  if (bits % 64 != 0 || (bytes != 8 && bytes != 16 && bytes != 24) || 2 + bytes > data->size())
+  if (bits % 64 != 0 || bytes < 8 || bytes > 32 || 2 + bytes > data->size())
     return Refused(Fault::kBlockKeyLength);
   des::Secret key = cipher::HexOf(std::span(*data).subspan(2, bytes));
-  if ((head[7] == 'D') != (key.size() == kBlock)) return Refused(Fault::kBlockKeyAlgorithm);
+  if (!FitsAlgorithm(head[7], key.size())) return Refused(Fault::kBlockKeyAlgorithm);
   // The check values that the block carries, of its key and of the KBPK.
-  if (!CheckValueFits(head, "KC", key) || !CheckValueFits(head, "KP", kbpk))
+  if (!CheckValueFits(head, "KC", key, head[7] == 'A') ||
+      !CheckValueFits(head, "KP", kbpk, block[0] == 'D'))
     return Refused(Fault::kBlockCheckValue);
   if (header != nullptr) *header = head;
   return Completed(std::move(key));

@@ -1,10 +1,11 @@
-// Key blocks of ASC X9 TR-31 (TR-31:2018) for DES and triple-DES keys under a double- or
-// triple-length key block protection key (KBPK): version A and C (key variant binding: the
+// Key blocks of ASC X9 TR-31 (TR-31:2018): for DES and triple-DES keys under a double- or
+// triple-length key block protection key (KBPK), version A and C (key variant binding: the
 // key encrypted under the KBPK xor 45, CBC from the header's first 8 bytes; a 4-byte CBC-MAC
 // under the KBPK xor 4D) and version B (key derivation binding: encryption and MAC keys
 // derived by TDES-CMAC, an 8-byte CMAC of the header and the clear key data, which is the
-// encryption's IV). Window-free, like Calculate; it never throws, and no message holds a
-// digit of a key.
+// encryption's IV); for AES, DES and triple-DES keys under an AES KBPK of 128, 192 or 256
+// bits, version D (the same derivation on AES-CMAC, a 16-byte CMAC). Window-free, like Calculate;
+// it never throws, and no message holds a digit of a key.
 #pragma once
 
 #include <optional>
@@ -51,9 +52,11 @@ struct KeyBlockExtras {
 // none for a usage that is not TR-31's for a DES or triple-DES key.
 std::optional<char> DefaultModeOfUse(std::string_view usage);
 
-// The hex digits of random fill that a wrap of `key` under `kbpk` takes: 12, and with
-// `hideLength` as many more as the key is shorter than the KBPK.
-std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength);
+// The hex digits of random fill that a wrap of `key` under `kbpk` in a block of `version`
+// takes: to a whole cipher block of key data (12 for A, B and C, whose keys have 16, 32 or
+// 48 digits), and with `hideLength` as many more as the key is shorter than the KBPK.
+std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength,
+                               char version = 'B');
 
 // The key block of `key` under `kbpk` with `header` (16 characters and optional blocks, its
 // version A, B or C; its length field and its count of optional blocks are written here)

@@ -128,8 +128,8 @@ TEST_F(CommandLine, CardCommandsRefuseByNameAndShowNoSecret) {
        "error: keyblock needs --wrap [KEY] or --unwrap [BLOCK]"},
       {"a wrap without a usage", "keyblock --wrap" + key, kBdk + "\n",
        "error: keyblock --wrap needs the key's usage: --usage XX (P0, K0, D0, M1 ...)"},
-      {"a block version D", "keyblock --wrap --usage P0 --block-version D" + key, kBdk + "\n",
-       "error: --block-version takes A, B or C"},
+      {"a block version E", "keyblock --wrap --usage P0 --block-version E" + key, kBdk + "\n",
+       "error: --block-version takes A, B, C or D"},
       {"a key longer than the KBPK", "keyblock --wrap --usage K0" + key,
        kBdk + kBdk.substr(0, 16) + "\n",
        "error: Please define the key as 16, 32 or 48 hex digits, no longer than the KBPK.", kNo},
@@ -278,6 +278,23 @@ TEST_F(CommandLine, KeyBlocksAndEmv) {
     const Result piped = Cli("keyblock --unwrap --key-only -k " + kbpk, wrapped.out);
     EXPECT_EQ(piped.out, "F039121BEC83D26B169BDCD5B22AAF8F\n") << piped.err;
   }
+  // TR-31:2018 A.7.4, version D: an AES key under an AES-256 KBPK, unwrapped with its CMAC
+  // check value, and wrapped again with the printed fill to the very block.
+  const std::string aesKbpk = "88E1AB2A2E3DD38C1FA039A536500CC8A87AB9D62DC92C01058FA79F44657DE6";
+  const std::string versionD =
+      "D0112P0AE00E0000B82679114F470F540165EDFBF7E250FCEA43F810D215F8D207E2E417C07156A2"
+      "7E8E31DA05F7425509593D03A457DC34";
+  const Result aes = Cli("keyblock --unwrap -k " + aesKbpk + " " + versionD);
+  EXPECT_EQ(aes.status, 0) << aes.err;
+  EXPECT_NE(aes.out.find("\nkey            3F419E1CB7079442AA37474C2EFBF8B8  KCV 08793E\n"),
+            std::string::npos)
+      << aes.out;
+  EXPECT_EQ(Cli("keyblock --wrap --block-version D --usage P0 --mode-of-use E --fill "
+                "1C2965473CE206BB855B01533782 -k " +
+                    aesKbpk,
+                "3F419E1CB7079442AA37474C2EFBF8B8\n")
+                .out,
+            versionD + "  KCV 08793E\n");
   for (const auto& row : testdata::ReadRows("emv.tsv")) {
     const std::string first = row[3].substr(0, row[3].find(':'));
     const std::string second =

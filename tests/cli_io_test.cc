@@ -614,7 +614,7 @@ TEST_F(CommandLine, EachFaultEndsEveryCommandWithOneStatus) {
       {"a choice outside its list",
        2,
        {"mac --algorithm 2 -k " + kKey1 + " 00", "pinblock --format 5" + pan + " 1234",
-        "keyblock --wrap --usage P0 --block-version D -k " + kKey2 + " " + kKey2}},
+        "keyblock --wrap --usage P0 --block-version E -k " + kKey2 + " " + kKey2}},
   };
   for (const Class& c : classes)
     for (const std::string& command : c.commands) {

@@ -26,7 +26,7 @@ expect() {  # expect WANTED WORDS...
 cli=blockwright-cli
 expect "kcv parity combine generate check trace mac pinblock dukpt cvv pvv ibm3624 keyblock emv help" $cli ''
 expect "combine check cvv" $cli c
-expect "A B C" $cli keyblock --block-version ''
+expect "A B C D" $cli keyblock --block-version ''
 expect "--unwrap --usage" $cli keyblock --u
 expect "kcv keyblock" $cli --single k               # options may come before the command
 expect "kcv keyblock" $cli -k 0123456789ABCDEF k    # past an option's value

@@ -19,6 +19,7 @@
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "kat_vectors.h"
+#include "payments/aes_tools.h"
 #include "payments/card_values.h"
 #include "payments/dukpt.h"
 #include "payments/emv.h"
@@ -739,6 +740,65 @@ TEST(KeyBlock, PublishedExamples) {
             rows[2][2]);
 }
 
+// TR-31:2018 A.7.4: an AES-128 key in a version D block under an AES-256 KBPK, its fill as
+// printed; wrapped to the very block, unwrapped to its key, whose CMAC check value is the
+// one printed. Under the TDEA versions an AES key is refused.
+TEST(KeyBlock, PublishedExampleOfVersionD) {
+  const std::string kbpk = "88E1AB2A2E3DD38C1FA039A536500CC8A87AB9D62DC92C01058FA79F44657DE6";
+  const std::string key = "3F419E1CB7079442AA37474C2EFBF8B8";
+  const std::string block =
+      "D0112P0AE00E0000B82679114F470F540165EDFBF7E250FCEA43F810D215F8D207E2E417C07156A2"
+      "7E8E31DA05F7425509593D03A457DC34";
+  EXPECT_EQ(payments::KeyBlockFillDigits(kbpk, key, false, 'D'), 28u);
+  EXPECT_EQ(payments::WrapKeyBlock(kbpk, "D0000P0AE00E0000", key, "1C2965473CE206BB855B01533782")
+                .strResult,
+            block);
+  std::string header;
+  const calc::CalcOutcome back = payments::UnwrapKeyBlock(kbpk, block, &header);
+  ASSERT_TRUE(back.bCompleted) << back.messages.at(0).strText;
+  EXPECT_EQ(back.strResult, key);
+  EXPECT_EQ(header, "D0112P0AE00E0000");
+  EXPECT_EQ(payments::AesCheckValue(key, 6, false).strResult, "08793E");
+  EXPECT_EQ(payments::WrapKeyBlock(kbpk.substr(0, 32), "B0000P0AE00E0000", key, "000000000000")
+                .StoppedBy(),
+            calc::Fault::kBlockAlgorithm);
+}
+
+// Version D's round trip for each AES KBPK size, with AES and TDEA keys, optional blocks and
+// a hidden length; any changed bit refused.
+TEST(KeyBlock, VersionDWrapThenUnwrap) {
+  std::mt19937_64 random(0xD);
+  for (int i = 0; i < 300; ++i) {
+    const std::string kbpk = testdata::RandomHex(random, 32 + 16 * (i % 3));
+    const bool aes = random() % 2 == 0;
+    const std::size_t digits = aes ? 32 + 16 * (random() % 3) : 16 * (1 + random() % 3);
+    if (digits > kbpk.size()) continue;
+    const std::string key = testdata::RandomHex(random, digits);
+    payments::KeyBlockExtras extras;
+    extras.checkValues = i % 2 == 0;
+    extras.hideLength = i % 3 == 0;
+    if (i % 5 == 0) extras.keySet = "00604B120F9292800000";
+    const std::string header = std::string("D0000K0") +
+                               (aes            ? "A"
+                                : digits == 16 ? "D"
+                                               : "T") +
+                               "B00E0000";
+    const std::string fill = testdata::RandomHex(
+        random, payments::KeyBlockFillDigits(kbpk, key, extras.hideLength, 'D'));
+    const calc::CalcOutcome block = payments::WrapKeyBlock(kbpk, header, key, fill, extras);
+    ASSERT_TRUE(block.bCompleted) << header << " " << block.messages.at(0).strText;
+    std::string head;
+    const calc::CalcOutcome back = payments::UnwrapKeyBlock(kbpk, block.strResult.view(), &head);
+    ASSERT_TRUE(back.bCompleted) << block.strResult.view();
+    ASSERT_EQ(back.strResult, key);
+    ASSERT_EQ(head.size() % 16, 0u) << head;
+    std::string changed(block.strResult.view());
+    const std::size_t at = 16 + random() % (changed.size() - 16);
+    changed[at] = changed[at] == '0' ? '1' : '0';
+    ASSERT_FALSE(payments::UnwrapKeyBlock(kbpk, changed, nullptr).bCompleted) << at;
+  }
+}
+
 // 1,000 random keys, KBPKs and headers of each version: wrapped, then unwrapped, each gives
 // its key back; with any one bit of the block changed, it is refused.
 TEST(KeyBlock, WrapThenUnwrapAndEveryChangedBitRefused) {
@@ -781,7 +841,7 @@ TEST(KeyBlock, RefusedByTheirFault) {
   ExpectRefusals({
       {"a single-length KBPK", payments::UnwrapKeyBlock(kbpk.substr(0, 16), block, nullptr),
        payments::kBadKbpkText},
-      {"version D", payments::UnwrapKeyBlock(kbpk, "D" + block.substr(1), nullptr),
+      {"version E", payments::UnwrapKeyBlock(kbpk, "E" + block.substr(1), nullptr),
        payments::kBlockVersionText},
       {"a length field of 0071", payments::UnwrapKeyBlock(kbpk, "A0071" + block.substr(5), nullptr),
        payments::kBlockLengthText},
