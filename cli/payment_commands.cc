@@ -104,7 +104,7 @@ std::optional<des::Secret> RandomFill(int format, std::size_t digits) {
   return RandomDigits(format == 3 ? des::kHexDigits.substr(10) : des::kHexDigits, digits);
 }
 
-bool UsesPan(int format) { return format == 0 || format == 3; }
+bool UsesPan(int format) { return format == 0 || format == 3 || format == 4; }
 bool TakesFill(int format) { return format == 1 || format == 3; }
 
 // The options of pinblock that fit each other and the formats; said when they do not. The
@@ -120,9 +120,13 @@ bool FitPinOptions(const Arguments& arguments, int read, int made) {
     Error("format " + std::to_string(UsesPan(read) && reading ? read : made) +
           " needs the PAN: --pan DIGITS");
   } else if (arguments.Has(Opt::kFill) && !(making && TakesFill(made))) {
-    Error(arguments.Has(Opt::kRead)
-              ? "--fill does not apply to --read"
+    Error(arguments.Has(Opt::kRead) ? "--fill does not apply to --read"
+          : made == payments::kAesPinFormat
+              ? "--fill does not apply to format 4, whose random half the tool draws itself"
               : "--fill does not apply to format " + std::to_string(made) + ", whose fill is F");
+  } else if (arguments.Has(Opt::kKsn) && ((reading && read == payments::kAesPinFormat) ||
+                                          (making && made == payments::kAesPinFormat))) {
+    Error("--ksn gives a triple-DES PIN key, which format 4 (AES) does not take");
   } else if (reading && arguments.operands.empty()) {
     Error(std::string("pinblock ") + (arguments.Has(Opt::kRead) ? "--read" : "--translate") +
           " takes the BLOCK");
@@ -141,12 +145,13 @@ bool FitPinOptions(const Arguments& arguments, int read, int made) {
   return false;
 }
 
-// The format that `option` names: 0 to 3; when it is not given, `fallback`, or else the
+// The format that `option` names: 0 to 4; when it is not given, `fallback`, or else the
 // option's by default.
 std::optional<int> ResolveFormat(const Arguments& arguments, Opt option,
                                  std::optional<int> fallback = std::nullopt) {
   if (!arguments.Has(option) && fallback) return fallback;
-  const std::optional<std::size_t> format = ResolveNumber(arguments, option, 0, 3);
+  const std::optional<std::size_t> format =
+      ResolveNumber(arguments, option, 0, payments::kAesPinFormat);
   if (!format) return std::nullopt;
   return static_cast<int>(*format);
 }
@@ -157,7 +162,21 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::stri
                                            const std::string& pan, int format,
                                            std::string_view key) {
   des::Secret fill = CleanSecretHex(arguments.Value(Opt::kFill));
-  if (TakesFill(format) && !arguments.Has(Opt::kFill) && pin.size() <= payments::kMaxPinDigits) {
+  if (format == payments::kAesPinFormat) {
+    // Format 4's random half, and its key an AES one: it is never in the clear.
+    if (key.empty()) {
+      Error("format 4 is AES's and always encrypted: give the AES key, -k HEX or --key-file FILE");
+      return std::nullopt;
+    }
+    std::optional<des::Secret> random =
+        RandomDigits(des::kHexDigits, payments::kAesPinRandomDigits);
+    if (!random) {
+      Error("the system's random source gave nothing for the fill");
+      return std::nullopt;
+    }
+    fill = std::move(*random);
+  } else if (TakesFill(format) && !arguments.Has(Opt::kFill) &&
+             pin.size() <= payments::kMaxPinDigits) {
     std::optional<des::Secret> random =
         RandomFill(format, payments::FillDigits(std::max(pin.size(), payments::kMinPinDigits)));
     if (!random) {
@@ -166,8 +185,9 @@ std::optional<calc::CalcOutcome> MakeBlock(const Arguments& arguments, std::stri
     }
     fill = std::move(*random);
   }
-  return payments::MakePinBlock(pin, pan, format, fill, key,
-                                key.empty() ? calc::kSingle : *payments::KeyLengthFor(key.size()));
+  return payments::MakePinBlock(
+      pin, pan, format, fill, key,
+      payments::KeyLengthFor(key.size()).value_or(key.empty() ? calc::kSingle : calc::kDouble));
 }
 
 // --read: the PIN out of the block; --translate: that PIN's block made anew in --to-format
@@ -210,7 +230,10 @@ int RunPinBlock(const Arguments& arguments) {
   if (!made || !FitPinOptions(arguments, *read, *made)) return kUsage;
   std::optional<des::Secret> key = des::Secret();  // none: the block in the clear
   if (arguments.Has(Opt::kKey) || arguments.Has(Opt::kKeyFile)) key = ResolveKey(arguments);
-  if (key && !key->empty()) WarnOfUnfitKey(*key);
+  // The key of a DES format is warned of; format 4's is an AES key.
+  const bool readsFirst = arguments.Has(Opt::kRead) || arguments.Has(Opt::kTranslate);
+  if (key && !key->empty() && (readsFirst ? *read : *made) != payments::kAesPinFormat)
+    WarnOfUnfitKey(*key);
   int status = kUsage;
   if (key && !key->empty())
     key = WithDukpt(arguments, std::move(*key), payments::DukptUse::kPin, status);

@@ -15,6 +15,9 @@ namespace payments {
 
 inline constexpr std::size_t kMaxAesMacDigits = 32;
 
+inline constexpr std::string_view kBadAesKeyText = TextOf(Fault::kBadAesKey);
+inline constexpr std::string_view kBadAesDataText = TextOf(Fault::kBadAesData);
+
 // The AES key of 32, 48 or 64 hex digits (AES-128, -192, -256); none for another text.
 std::optional<cipher::Aes> AesKeyOf(std::string_view key);
 

@@ -1,10 +1,14 @@
 #include "payments/pin_block.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "calc/selections.h"
+#include "cipher/aes.h"
+#include "cipher/bytes.h"
 #include "des/bits.h"
 #include "des/des.h"
+#include "payments/aes_tools.h"
 #include "payments/outcome.h"
 
 namespace payments {
@@ -34,9 +38,33 @@ CalcOutcome UnderKey(des::Secret block, Action action, std::string_view key, Key
   return calc::Calculate(block, key, action, keyLength, kEcb, material.View());
 }
 
+constexpr std::size_t kAesBlockDigits = 32;
+
+// Format 4's PAN field: the PAN's length less 12, the PAN, zeros to 32 digits.
+std::string AesPanField(std::string_view pan) {
+  std::string field(1, static_cast<char>('0' + (pan.size() - 12)));
+  field += pan;
+  field.resize(kAesBlockDigits, '0');
+  return field;
+}
+
+// Format 4's two encryptions with the PAN field between them, or their inverse; none should
+// the key not be an AES key.
+std::optional<des::Secret> AesPinBlock(std::string_view block, std::string_view pan,
+                                       std::string_view key, bool encrypt) {
+  const std::optional<cipher::Aes> aes = AesKeyOf(key);
+  std::optional<cipher::SecretBytes> bytes = cipher::BytesOfHex(block);
+  const std::optional<cipher::SecretBytes> panField = cipher::BytesOfHex(AesPanField(pan));
+  if (!aes || !bytes || !panField) return std::nullopt;
+  const bool done = encrypt ? aes->Encrypt(*bytes) : aes->Decrypt(*bytes);
+  cipher::XorInto(*bytes, *panField);
+  if (!done || !(encrypt ? aes->Encrypt(*bytes) : aes->Decrypt(*bytes))) return std::nullopt;
+  return cipher::HexOf(*bytes);
+}
+
 }  // namespace
 
-bool IsPinBlockFormat(int format) { return format >= 0 && format <= 3; }
+bool IsPinBlockFormat(int format) { return format >= 0 && format <= kAesPinFormat; }
 
 std::size_t FillDigits(std::size_t pinDigits) { return kBlock - 2 - pinDigits; }
 
@@ -46,6 +74,20 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
   if (pin.size() < kMinPinDigits || pin.size() > kMaxPinDigits || !IsDecimal(pin))
     return Refused(Fault::kBadPin);
   if (UsesPan(format) && !FitPan(pan)) return Refused(Fault::kBadPan);
+  if (format == kAesPinFormat) {
+    if (pan.size() < 12 || pan.size() > kMaxPanDigits || !IsDecimal(pan))
+      return Refused(Fault::kBadCardPan);
+    if (fill.size() != kAesPinRandomDigits || !IsHexText(fill)) return Refused(Fault::kBadFill);
+    if (!AesKeyOf(key)) return Refused(Fault::kBadAesKey);
+    des::Secret field("4");
+    field += "0123456789ABC"[pin.size()];
+    field += pin;
+    field.resize(des::kBlockDigits, 'A');
+    field += fill;
+    std::optional<des::Secret> block = AesPinBlock(field, pan, key, true);
+    if (!block) return Refused(Fault::kEngineRefused);
+    return Completed(std::move(*block));
+  }
   // Appended one by one, not added up: g++ 12 warns of that sum (-Wrestrict).
   des::Secret field(1, static_cast<char>('0' + format));
   field.reserve(kBlock);
@@ -64,9 +106,36 @@ CalcOutcome MakePinBlock(std::string_view pin, std::string_view pan, int format,
   return UnderKey(std::move(field), kEncrypt, key, keyLength);
 }
 
+namespace {
+
+// Format 4's PIN out of its block: its field's control, length, digits and fill checked.
+CalcOutcome ReadAesPinBlock(std::string_view block, std::string_view pan, std::string_view key) {
+  if (block.size() != kAesBlockDigits || !IsHexText(block)) return Refused(Fault::kBadPinBlock);
+  if (pan.size() < 12 || pan.size() > kMaxPanDigits || !IsDecimal(pan))
+    return Refused(Fault::kBadCardPan);
+  if (!AesKeyOf(key)) return Refused(Fault::kBadAesKey);
+  const std::optional<des::Secret> field = AesPinBlock(block, pan, key, false);
+  if (!field) return Refused(Fault::kEngineRefused);
+  if ((*field)[0] != '4') return Refused(Fault::kControlField);
+  const int length = des::DigitValue((*field)[1]);
+  if (length < static_cast<int>(kMinPinDigits) || length > static_cast<int>(kMaxPinDigits))
+    return Refused(Fault::kPinLength);
+  const std::string_view pin = field->view().substr(2, static_cast<std::size_t>(length));
+  // A PIN field under another PAN or key is noise: its digits or fill give it away.
+  if (!IsDecimal(pin)) return Refused(Fault::kPanMismatch);
+  const std::string_view fillDigits =
+      field->view().substr(2 + pin.size(), des::kBlockDigits - 2 - pin.size());
+  if (!std::all_of(fillDigits.begin(), fillDigits.end(), [](char c) { return c == 'A'; }))
+    return Refused(Fault::kFillFault);
+  return Completed(pin);
+}
+
+}  // namespace
+
 CalcOutcome ReadPinBlock(std::string_view block, std::string_view pan, int format,
                          std::string_view key, KeyLength keyLength) {
   if (!IsPinBlockFormat(format)) return Refused(Fault::kBadPinFormat);
+  if (format == kAesPinFormat) return ReadAesPinBlock(block, pan, key);
   if (block.size() != kBlock || des::HexPrefixLength(block) != kBlock)
     return Refused(Fault::kBadPinBlock);
   if (UsesPan(format) && !FitPan(pan)) return Refused(Fault::kBadPan);

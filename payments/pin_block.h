@@ -7,6 +7,11 @@
 // transaction's own) in format 1, A-F in format 3. Formats 0 and 3 are that field XOR the
 // PAN field: 0000, then the 12 rightmost digits of the PAN without its check digit; format
 // 1 holds no PAN, nor does format 2, the chip card's own for a PIN it checks offline.
+//
+// Format 4 is AES's (ISO 9564-1:2017), always encrypted: a PIN field of 16 bytes (the
+// control field 4, N, the N digits, A to the 16th digit, then 16 random digits) and a PAN
+// field of 16 bytes (the PAN's length less 12, the PAN, zeros); the block is the PIN field
+// encrypted, xor the PAN field, encrypted again, under an AES key.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +24,8 @@ namespace payments {
 
 inline constexpr std::size_t kMinPinDigits = 4, kMaxPinDigits = 12;
 inline constexpr std::size_t kMinPanDigits = 13, kMaxPanDigits = 19;
+inline constexpr int kAesPinFormat = 4;
+inline constexpr std::size_t kAesPinRandomDigits = 16;  // format 4's random half
 
 inline constexpr std::string_view kBadPinFormatText = TextOf(Fault::kBadPinFormat);
 inline constexpr std::string_view kBadPinText = TextOf(Fault::kBadPin);

@@ -247,6 +247,42 @@ TEST_F(CommandLine, ValuesVerifiedAgainstTheExpectedOne) {
   EXPECT_EQ(verdicts.out, "no match\nmatch\n");
 }
 
+// Format 4, AES's PIN block: made under an AES key, read back, translated to format 0 under a
+// triple-DES key and back; never in the clear, its random half the tool's own.
+TEST_F(CommandLine, PinBlocksOfFormat4) {
+  const std::string aes = "000102030405060708090A0B0C0D0E0F1011121314151617";
+  const std::string tdes = "0123456789ABCDEFFEDCBA9876543210", pan = " --pan 4111111111111111";
+  const Result made = Cli("pinblock --format 4" + pan + " -k " + aes, "1234\n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  ASSERT_EQ(made.out.size(), 33u) << made.out;
+  const std::string block = made.out.substr(0, 32);
+  EXPECT_NE(Cli("pinblock --format 4" + pan + " -k " + aes, "1234\n").out, made.out)
+      << "the random half drawn anew";
+  EXPECT_EQ(Cli("pinblock --read --format 4" + pan + " -k " + aes + " " + block).out, "1234\n");
+  const Result toZero = Cli("pinblock --translate --format 4 --to-format 0 --to-key " + tdes + pan +
+                            " -k " + aes + " " + block);
+  ASSERT_EQ(toZero.status, 0) << toZero.err;
+  EXPECT_EQ(toZero.out, Cli("pinblock" + pan + " -k " + tdes, "1234\n").out);
+  const Result back = Cli("pinblock --translate --format 0 --to-format 4 --to-key " + aes + pan +
+                          " -k " + tdes + " " + toZero.out.substr(0, 16));
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(
+      Cli("pinblock --read --format 4" + pan + " -k " + aes + " " + back.out.substr(0, 32)).out,
+      "1234\n");
+  ExpectRuns({
+      {"in the clear", "pinblock --format 4" + pan + " 1234", 2, "", ""},
+      {"a fill of the caller's", "pinblock --format 4 --fill 0000" + pan + " -k " + aes + " 1234",
+       2, "", ""},
+      {"a DUKPT key",
+       "pinblock --format 4 --ksn FFFF9876543210E00001" + pan + " -k " + tdes + " 1234", 2, "", ""},
+      {"a DES key", "pinblock --format 4" + pan + " -k 0123456789ABCDEF 1234", 1, "",
+       "blockwright-cli: error: Please define the AES key as 32, 48 or 64 hex digits.\n"},
+      {"another key", "pinblock --read --format 4" + pan + " -k " + tdes + " " + block, 1, "",
+       "blockwright-cli: error: The block's control field names another format: a wrong format or "
+       "key?\n"},
+  });
+}
+
 // TR-31's published blocks unwrapped through the command line; a block wrapped with a fill
 // of the test's own, then unwrapped, gives its key; EMV's chain of steps in one command.
 TEST_F(CommandLine, KeyBlocksAndEmv) {

@@ -59,7 +59,7 @@ expect "--padding --pan --pad" $cli --pa
 expect "--padding" $cli mac --pa
 expect "1 2 3" $cli mac --padding ''
 expect "--algorithm=3" $cli mac --algorithm=3
-expect "0 1 2 3" $cli pinblock --format = ''
+expect "0 1 2 3 4" $cli pinblock --format = ''
 expect "" $cli pinblock --pan ''
 expect "--read" $cli pinblock --r
 [ $failures -eq 0 ] && echo "completion: all cases pass"

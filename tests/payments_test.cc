@@ -220,6 +220,79 @@ TEST(PinBlock, PublishedExamples) {
 
 // Random PINs of 4-12 digits and PANs of 13-19, in every format, clear and under keys of
 // every length: made, then read, they give the PIN back.
+// Format 4 (ISO 9564-1:2017) as OpenSSL's AES makes it: the PIN field encrypted, xor the PAN
+// field, encrypted again; read back to its PIN; and refused under another PAN or key.
+std::string AesEcb(const std::string& keyHex, const std::string& blockHex, bool encrypt) {
+  const Bytes key = FromHex(keyHex), in = FromHex(blockHex);
+  Bytes out(16);
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  const EVP_CIPHER* ecb = key.size() == 16   ? EVP_aes_128_ecb()
+                          : key.size() == 24 ? EVP_aes_192_ecb()
+                                             : EVP_aes_256_ecb();
+  int written = 0;
+  EVP_CipherInit_ex(context, ecb, nullptr, key.data(), nullptr, encrypt ? 1 : 0);
+  EVP_CIPHER_CTX_set_padding(context, 0);
+  EVP_CipherUpdate(context, out.data(), &written, in.data(), 16);
+  EVP_CIPHER_CTX_free(context);
+  return ToHex(out.data(), out.size());
+}
+
+TEST(PinBlock, Format4AsOpenSslsAesMakesIt) {
+  std::mt19937_64 random(9564);
+  for (int i = 0; i < 300; ++i) {
+    const std::string key = testdata::RandomHex(random, 32 + 16 * (i % 3));
+    const std::string pin = testdata::RandomDigits(random, 4 + random() % 9);
+    const std::string pan = testdata::RandomDigits(random, 12 + random() % 8);
+    const std::string fill = testdata::RandomHex(random, 16);
+    std::string field = "4" + std::string(1, "0123456789ABC"[pin.size()]) + pin;
+    field.resize(16, 'A');
+    field += fill;
+    std::string panField = std::to_string(pan.size() - 12) + pan;
+    panField.resize(32, '0');
+    std::string between = AesEcb(key, field, true);
+    for (std::size_t d = 0; d < 32; ++d) {
+      const int x = des::DigitValue(between[d]) ^ des::DigitValue(panField[d]);
+      between[d] = des::kHexDigits[x];
+    }
+    const std::string expected = AesEcb(key, between, true);
+    const calc::CalcOutcome block = payments::MakePinBlock(pin, pan, 4, fill, key);
+    ASSERT_TRUE(block.bCompleted) << block.messages.at(0).strText;
+    ASSERT_EQ(block.strResult, expected) << key << " " << pan;
+    const calc::CalcOutcome back = payments::ReadPinBlock(expected, pan, 4, key);
+    ASSERT_TRUE(back.bCompleted) << back.messages.at(0).strText;
+    ASSERT_EQ(back.strResult, pin);
+    // Under another PAN, or another key, the field is noise and is refused.
+    std::string otherPan = pan;
+    otherPan[3] = otherPan[3] == '9' ? '0' : static_cast<char>(otherPan[3] + 1);
+    EXPECT_FALSE(payments::ReadPinBlock(expected, otherPan, 4, key).bCompleted);
+    std::string otherKey = key;
+    otherKey[0] = otherKey[0] == '0' ? '1' : '0';
+    EXPECT_FALSE(payments::ReadPinBlock(expected, pan, 4, otherKey).bCompleted);
+  }
+  const std::string key(32, '1'), pan = "4111111111111111";
+  const struct {
+    const char* name;
+    calc::CalcOutcome outcome;
+    std::string_view text;
+  } refusals[] = {
+      {"a DES key",
+       payments::MakePinBlock("1234", pan, 4, std::string(16, '0'), "0123456789ABCDEF"),
+       payments::kBadAesKeyText},
+      {"a random half of 15", payments::MakePinBlock("1234", pan, 4, std::string(15, '0'), key),
+       payments::kBadFillText},
+      {"a PAN of 11 digits",
+       payments::MakePinBlock("1234", "41111111111", 4, std::string(16, '0'), key),
+       payments::kBadCardPanText},
+      {"a block of 16 digits", payments::ReadPinBlock("0123456789ABCDEF", pan, 4, key),
+       payments::kBadPinBlockText},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_FALSE(r.outcome.bCompleted) << r.name;
+    ASSERT_FALSE(r.outcome.messages.empty()) << r.name;
+    EXPECT_EQ(r.outcome.messages.back().strText, r.text) << r.name;
+  }
+}
+
 TEST(PinBlock, MadeThenReadGivesThePinBack) {
   std::mt19937_64 random(9564);
   const auto digits = [&](std::size_t count, const char* alphabet, std::size_t size) {
@@ -290,7 +363,7 @@ TEST(PinBlock, MalformedBlocksAreRefusedByTheirFault) {
       {"PAN of 20 digits", "1234", "41111111111111111111", "", 0, payments::kBadPanText},
       {"format 3, fill with a digit", "1234", pan, "ABCDEFABC1", 3, payments::kBadFillText},
       {"format 1, fill one short", "1234", "", "ABCDEF012", 1, payments::kBadFillText},
-      {"format 4", "1234", pan, "", 4, payments::kBadPinFormatText},
+      {"format 5", "1234", pan, "", 5, payments::kBadPinFormatText},
   };
   for (const auto& c : unmade) {
     const calc::CalcOutcome made = payments::MakePinBlock(c.pin, c.pan, c.format, c.fill);
