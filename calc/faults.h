@@ -80,6 +80,9 @@ enum class Fault {
   kBadAesKey,
   kBadAesData,
   kBadAesIv,
+  kBadAesDukptKey,
+  kBadAesKsn,
+  kAesCounterOnes,
 };
 
 enum class FaultKind {
@@ -238,6 +241,13 @@ inline constexpr FaultEntry kFaultTable[] = {
      "Please define the data as whole blocks of 32 hex digits for AES.\t"},
     {Fault::kBadAesIv, FaultKind::kOption, MessageIcon::kError, "IV",
      "Please define the IV as 32 hex digits for AES.\t"},
+    {Fault::kBadAesDukptKey, FaultKind::kData, MessageIcon::kWarning, "Key",
+     "Please define the key as 32, 48 or 64 hex digits: an AES DUKPT key.\t"},
+    {Fault::kBadAesKsn, FaultKind::kOption, MessageIcon::kWarning, "KSN",
+     "Please define the KSN as 24 hex digits for AES DUKPT: the initial key ID and the "
+     "counter.\t"},
+    {Fault::kAesCounterOnes, FaultKind::kOption, MessageIcon::kWarning, "KSN",
+     "The KSN's transaction counter has more than 16 one-bits: the standard allows none.\t"},
 };
 // clang-format on
 

@@ -82,6 +82,7 @@ enum class Opt {
   kPinKey,
   kPinKeyFile,
   kAes,
+  kKeyType,
   kHelp,
   kVersion,
 };

@@ -4,6 +4,7 @@
 // from standard input unless given, and no message holds a key, a PIN or the PAN.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -13,6 +14,8 @@
 #include "cli/output.h"
 #include "des/bits.h"
 #include "des/wipe.h"
+#include "payments/aes_dukpt.h"
+#include "payments/aes_tools.h"
 #include "payments/card_values.h"
 #include "payments/dukpt.h"
 #include "payments/key_tools.h"
@@ -43,10 +46,111 @@ std::optional<des::Secret> Resulted(const calc::CalcOutcome& outcome) {
   return std::nullopt;
 }
 
+// The keys of AES DUKPT (ANSI X9.24-3-2017), by their names.
+struct AesDukptName {
+  std::string_view name;
+  payments::AesDukptUse use;
+};
+constexpr AesDukptName kAesDukptKeys[] = {
+    {"initial", payments::AesDukptUse::kInitial},
+    {"derivation", payments::AesDukptUse::kDerivation},
+    {"pin", payments::AesDukptUse::kPinEncryption},
+    {"mac-generation", payments::AesDukptUse::kMacGeneration},
+    {"mac-verification", payments::AesDukptUse::kMacVerification},
+    {"mac", payments::AesDukptUse::kMacBoth},
+    {"data-encryption", payments::AesDukptUse::kDataEncryption},
+    {"data-decryption", payments::AesDukptUse::kDataDecryption},
+    {"data", payments::AesDukptUse::kDataBoth},
+    {"key-encryption", payments::AesDukptUse::kKeyEncryption},
+};
+constexpr std::pair<std::string_view, payments::AesDukptKeyType> kAesDukptTypes[] = {
+    {"aes128", payments::AesDukptKeyType::kAes128},
+    {"aes192", payments::AesDukptKeyType::kAes192},
+    {"aes256", payments::AesDukptKeyType::kAes256},
+    {"2tdea", payments::AesDukptKeyType::k2Tdea},
+    {"3tdea", payments::AesDukptKeyType::k3Tdea}};
+
+// dukpt --aes: each key of the terminal, or the one --derive names, with its check value
+// (the CMAC one of an AES key, the legacy one of a triple-DES key).
+int RunAesDukpt(const Arguments& arguments, std::size_t digits) {
+  std::vector<AesDukptName> wanted(std::begin(kAesDukptKeys), std::end(kAesDukptKeys));
+  if (arguments.Has(Opt::kDerive)) {
+    const std::string& name = arguments.Value(Opt::kDerive);
+    const auto found = std::find_if(std::begin(kAesDukptKeys), std::end(kAesDukptKeys),
+                                    [&](const AesDukptName& key) { return key.name == name; });
+    if (found == std::end(kAesDukptKeys)) {
+      Error(
+          "--derive takes initial, derivation, pin, mac-generation, mac-verification, mac, "
+          "data-encryption, data-decryption, data or key-encryption");
+      return kUsage;
+    }
+    wanted = {*found};
+  }
+  const std::string typeName = arguments.ValueOrDefault(Opt::kKeyType);
+  const auto type = std::find_if(std::begin(kAesDukptTypes), std::end(kAesDukptTypes),
+                                 [&](const auto& t) { return t.first == typeName; });
+  if (type == std::end(kAesDukptTypes)) {
+    Error("--key-type takes aes128, aes192, aes256, 2tdea or 3tdea");
+    return kUsage;
+  }
+  std::optional<des::Secret> key = ResolveKey(arguments);
+  if (!key) return kUsage;
+  const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
+  if (arguments.Has(Opt::kIpek))
+    std::erase_if(wanted,
+                  [](const AesDukptName& k) { return k.use == payments::AesDukptUse::kInitial; });
+  if (wanted.empty()) {
+    Error("--derive initial takes the BDK, not --ipek");
+    return kUsage;
+  }
+  for (const AesDukptName& one : wanted) {
+    const calc::CalcOutcome derived =
+        payments::AesDukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use, type->second);
+    if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
+        derived.StoppedBy() == calc::Fault::kZeroCounter && one.use != wanted[0].use)
+      break;
+    std::optional<des::Secret> value = Resulted(derived);
+    if (!value) {
+      des::WipeText(*key);
+      return StatusOf(derived);
+    }
+    if (arguments.Has(Opt::kDerive)) {
+      Output::Standard().Line(*value);
+    } else {
+      // The working keys are of the type asked for; the initial and derivation keys AES.
+      const bool working = one.use != payments::AesDukptUse::kInitial &&
+                           one.use != payments::AesDukptUse::kDerivation;
+      const bool tdea = working && (type->second == payments::AesDukptKeyType::k2Tdea ||
+                                    type->second == payments::AesDukptKeyType::k3Tdea);
+      const calc::CalcOutcome kcv =
+          tdea ? payments::KeyCheckValue(*value, *payments::KeyLengthFor(value->size()), digits)
+               : payments::AesCheckValue(*value, digits, false);
+      des::Secret line(one.name);
+      line.resize(18, ' ');
+      line.append(*value).append("  KCV ").append(kcv.strResult);
+      Output::Standard().Line(line);
+    }
+    des::WipeText(*value);
+  }
+  des::WipeText(*key);
+  return kSuccess;
+}
+
 int RunDukpt(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
+  if (arguments.Has(Opt::kAes)) {
+    if (!arguments.Has(Opt::kKsn)) {
+      Error("dukpt needs the terminal's KSN: --ksn HEX");
+      return kUsage;
+    }
+    return RunAesDukpt(arguments, *digits);
+  }
+  if (arguments.Has(Opt::kKeyType)) {
+    Error("--key-type applies to --aes only");
+    return kUsage;
+  }
   if (!arguments.Has(Opt::kKsn)) {
     Error("dukpt needs the terminal's KSN: --ksn HEX");
     return kUsage;
@@ -222,7 +326,8 @@ const Command& Dukpt() {
        0,
        0,
        "dukpt takes no operands: give the BDK with -k HEX or --key-file FILE, and --ksn HEX",
-       {Opt::kKey, Opt::kKeyFile, Opt::kKsn, Opt::kIpek, Opt::kDerive, Opt::kDigits},
+       {Opt::kKey, Opt::kKeyFile, Opt::kKsn, Opt::kIpek, Opt::kDerive, Opt::kDigits, Opt::kAes,
+        Opt::kKeyType},
        {},
        "From the base derivation key (BDK, 32 digits) and a terminal's key serial number "
        "(KSN, 20 digits): the terminal's initial key (IPEK), the KSN's transaction key and "
@@ -230,9 +335,14 @@ const Command& Dukpt() {
        "data (the same two), each with its check value. With --ipek the key given is the "
        "initial key. --derive prints one key alone. A KSN whose transaction counter (its 21 "
        "rightmost bits) has more than 10 one-bits is refused, as the standard refuses it, and "
-       "one whose counter is 0 has an initial key only.",
+       "one whose counter is 0 has an initial key only. With --aes, AES DUKPT (ANSI "
+       "X9.24-3-2017): a BDK of 32, 48 or 64 digits (AES-128, -192, -256) and a KSN of 24 (the "
+       "initial key ID and a 32-bit counter of at most 16 one-bits); its keys are initial, "
+       "derivation, pin, mac-generation, mac-verification, mac (both ways), data-encryption, "
+       "data-decryption, data (both ways) and key-encryption, the working keys of --key-type.",
        {{Opt::kKey,
-         "the BDK, or with --ipek the initial key (visible to others in the process list)"}}},
+         "the BDK, or with --ipek the initial key (visible to others in the process list)"},
+        {Opt::kAes, "AES DUKPT of ANSI X9.24-3-2017"}}},
       RunDukpt};
   return command;
 }

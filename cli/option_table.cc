@@ -110,6 +110,8 @@ constexpr OptionInfo kOptions[kOptionCount] = {
      "read --pin-key from FILE, as --key-file reads --key"},
     {Opt::kAes, '\0', "aes", "", kLengthGroup,
      "AES (FIPS 197) instead of DES: a key of 32, 48 or 64 digits, blocks of 32"},
+    {Opt::kKeyType, '\0', "key-type", "TYPE", 0,
+     "the working keys' type of AES DUKPT: aes128, aes192, aes256, 2tdea or 3tdea", "aes128"},
     {Opt::kHelp, 'h', "help", "", 0, "print this help and exit"},
     {Opt::kVersion, '\0', "version", "", 0, "print the version and the engine's path, and exit"},
 };

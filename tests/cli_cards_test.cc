@@ -247,6 +247,30 @@ TEST_F(CommandLine, ValuesVerifiedAgainstTheExpectedOne) {
   EXPECT_EQ(verdicts.out, "no match\nmatch\n");
 }
 
+// AES DUKPT through the command line: the X9 supplement's AES-128 example, each key named
+// with its check value, --derive one alone, and its KSN's faults.
+TEST_F(CommandLine, AesDukptOfTheSupplementsExample) {
+  const std::string args =
+      "dukpt --aes --ksn 123456789012345600000001 -k FEDCBA9876543210F1F1F1F1F1F1F1F1";
+  const Result all = Cli(args);
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out.rfind("initial           1273671EA26AC29AFA4D1084127652A1  KCV ", 0), 0u)
+      << all.out;
+  EXPECT_NE(all.out.find("\nderivation        4F21B565BAD9835E112B6465635EAE44  KCV "),
+            std::string::npos);
+  EXPECT_NE(all.out.find("\npin               AF8CB133A78F8DC2D1359F18527593FB  KCV "),
+            std::string::npos);
+  EXPECT_EQ(Cli(args + " --derive pin").out, "AF8CB133A78F8DC2D1359F18527593FB\n");
+  EXPECT_EQ(Cli(args + " --derive pin --key-type aes256").out.size(), 65u);
+  ExpectRuns({
+      {"a KSN of 20 digits", "dukpt --aes --ksn FFFF9876543210E00001 -k " + std::string(32, 'A'), 2,
+       "", ""},
+      {"a key type unknown", args + " --key-type aes512", 2, "", ""},
+      {"--key-type without --aes", "dukpt --key-type aes128 --ksn FFFF9876543210E00001 -k " + kBdk,
+       2, "", ""},
+  });
+}
+
 // Format 4, AES's PIN block: made under an AES key, read back, translated to format 0 under a
 // triple-DES key and back; never in the clear, its random half the tool's own.
 TEST_F(CommandLine, PinBlocksOfFormat4) {

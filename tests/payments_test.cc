@@ -19,6 +19,7 @@
 #include "calc/selections.h"
 #include "des/bits.h"
 #include "kat_vectors.h"
+#include "payments/aes_dukpt.h"
 #include "payments/aes_tools.h"
 #include "payments/card_values.h"
 #include "payments/dukpt.h"
@@ -453,6 +454,41 @@ constexpr std::string_view kDukptIpek = "6AC292FAA1315B4D858AB3A3D7D5933A";
 // annex does with its variants: the PIN block of PIN 1234 and PAN 4012345678909, the
 // retail MACs (ANSI X9.19) and the CBC encryption (zero IV) of "4012345678909D987" with
 // zeros to whole blocks.
+// AES DUKPT (ANSI X9.24-3-2017) of the X9 supplement's AES-128 example: the initial key of
+// its BDK and initial key ID, and at counter 1 the derivation key and the PIN encryption
+// key; the same from the initial key; and the KSN's faults by name.
+TEST(AesDukpt, SupplementsAes128Example) {
+  const std::string bdk = "FEDCBA9876543210F1F1F1F1F1F1F1F1", ksn = "123456789012345600000001";
+  const std::string initial = "1273671EA26AC29AFA4D1084127652A1";
+  EXPECT_EQ(payments::AesDukptKey(bdk, false, ksn, payments::AesDukptUse::kInitial).strResult,
+            initial);
+  EXPECT_EQ(payments::AesDukptKey(bdk, false, ksn, payments::AesDukptUse::kDerivation).strResult,
+            "4F21B565BAD9835E112B6465635EAE44");
+  EXPECT_EQ(payments::AesDukptKey(bdk, false, ksn, payments::AesDukptUse::kPinEncryption).strResult,
+            "AF8CB133A78F8DC2D1359F18527593FB");
+  EXPECT_EQ(
+      payments::AesDukptKey(initial, true, ksn, payments::AesDukptUse::kPinEncryption).strResult,
+      "AF8CB133A78F8DC2D1359F18527593FB");
+  // Key types of other lengths: as long as their type.
+  EXPECT_EQ(payments::AesDukptKey(bdk, false, ksn, payments::AesDukptUse::kDataBoth,
+                                  payments::AesDukptKeyType::kAes256)
+                .strResult.size(),
+            64u);
+  EXPECT_EQ(payments::AesDukptKey(bdk, false, ksn, payments::AesDukptUse::kMacBoth,
+                                  payments::AesDukptKeyType::k3Tdea)
+                .strResult.size(),
+            48u);
+  const auto fault = [&](std::string_view key, std::string_view serial) {
+    return payments::AesDukptKey(key, false, serial, payments::AesDukptUse::kPinEncryption)
+        .StoppedBy();
+  };
+  EXPECT_EQ(fault(bdk.substr(0, 16), ksn), calc::Fault::kBadAesDukptKey);
+  EXPECT_EQ(fault(bdk, ksn.substr(0, 20)), calc::Fault::kBadAesKsn);
+  EXPECT_EQ(fault(bdk, "1234567890123456FFFF0000"), calc::Fault::kNone);
+  EXPECT_EQ(fault(bdk, "1234567890123456FFFF8000"), calc::Fault::kAesCounterOnes);
+  EXPECT_EQ(fault(bdk, "123456789012345600000000"), calc::Fault::kZeroCounter);
+}
+
 TEST(Dukpt, PublishedSequence) {
   const auto rows = testdata::ReadRows("dukpt.tsv");
   ASSERT_EQ(rows.size(), 6u);
