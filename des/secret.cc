@@ -96,7 +96,7 @@ void GiveBackSecretStorage(void* storage, std::size_t size) noexcept {
   char* block = static_cast<char*>(storage) - kHeader;
   Wipe(storage, size);
   reinterpret_cast<SecretStretch*>(block)->~SecretStretch();
-  ::operator delete(block, kHeader + size);
+  ::operator delete(block);  // unsized, as it was made: clang builds without sized deallocation
 }
 
 void LockPages(const void* data, std::size_t size) {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "payments/aes_dukpt.h"
+#include "payments/aes_tools.h"
 #include "payments/card_values.h"
 #include "payments/dukpt.h"
 #include "payments/emv.h"
@@ -91,12 +93,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A key block: the first text as a block under the second as the KBPK; a block made of
   // the first text's header and the KBPK's first key.
   const calc::CalcOutcome unwrapped = payments::UnwrapKeyBlock(b, a, nullptr);
-  if (unwrapped.bCompleted) FUZZ_CHECK(payments::IsWholeKey(unwrapped.strResult));
+  if (unwrapped.bCompleted) {
+    const std::size_t digits = unwrapped.strResult.size();
+    FUZZ_CHECK(digits == 16 || digits == 32 || digits == 48 || digits == 64);
+  }
   const std::string key = std::string(b.substr(0, std::min<std::size_t>(b.size(), 16)));
   const calc::CalcOutcome wrapped = payments::WrapKeyBlock(
       b, std::string(a.substr(0, std::min<std::size_t>(a.size(), 16))), key, "0123456789AB");
   if (wrapped.bCompleted)
     FUZZ_CHECK(payments::UnwrapKeyBlock(b, wrapped.strResult, nullptr).strResult == key);
+  // AES: the first text through the cipher under the second and back; AES DUKPT of the
+  // first text as a KSN under the second; format 4 under the second.
+  const calc::CalcOutcome aes = payments::AesCalculate(a, b, calc::kEncrypt, calc::kCbc);
+  if (aes.bCompleted) {
+    FUZZ_CHECK(aes.strResult.size() == a.size());
+    FUZZ_CHECK(payments::AesCalculate(aes.strResult, b, calc::kDecrypt, calc::kCbc).strResult == a);
+  }
+  const calc::CalcOutcome aesKey =
+      payments::AesDukptKey(b, false, a, payments::AesDukptUse::kPinEncryption,
+                            static_cast<payments::AesDukptKeyType>(data[2] % 5));
+  if (aesKey.bCompleted) {
+    const std::size_t digits = aesKey.strResult.size();
+    FUZZ_CHECK(digits == 32 || digits == 48 || digits == 64);
+  }
+  const calc::CalcOutcome aesPin = payments::MakePinBlock(pin, cardPan, 4, "0123456789ABCDEF", b);
+  if (aesPin.bCompleted)
+    FUZZ_CHECK(payments::ReadPinBlock(aesPin.strResult, cardPan, 4, b).strResult == pin);
   // EMV: the key second, card data and transaction data first.
   const calc::CalcOutcome master = payments::IccMasterKey(b, cardPan, rest.substr(0, 2));
   if (master.bCompleted) FUZZ_CHECK(master.strResult.size() == 32);
