@@ -185,6 +185,48 @@ TEST(AgainstOpenSSL, AesBlocksAndCmacOnEachPath) {
   }
 }
 
+// The patterns of NIST's AES known-answer tests for each key size, on each path, against
+// OpenSSL: VarTxt (a key of zeros, a plaintext of i leading one-bits, i = 1 to 128) and VarKey
+// (a plaintext of zeros, a key of i leading one-bits, i = 1 to the key's size).
+TEST(AgainstOpenSSL, AesVarTxtAndVarKeyPatterns) {
+  const auto leadingOnes = [](std::size_t bytes, std::size_t ones) {
+    std::vector<unsigned char> value(bytes, 0);
+    for (std::size_t bit = 0; bit < ones; ++bit) value[bit / 8] |= 0x80 >> (bit % 8);
+    return value;
+  };
+  std::vector<bool> paths = {true};
+  if (cipher::AesNiRunsHere()) paths.push_back(false);
+  for (const std::size_t keySize : {16u, 24u, 32u}) {
+    const EVP_CIPHER* ecb = keySize == 16   ? EVP_aes_128_ecb()
+                            : keySize == 24 ? EVP_aes_192_ecb()
+                                            : EVP_aes_256_ecb();
+    for (const bool varKey : {false, true}) {
+      for (std::size_t ones = 1; ones <= (varKey ? 8 * keySize : 128); ++ones) {
+        const std::vector<unsigned char> key =
+            varKey ? leadingOnes(keySize, ones) : std::vector<unsigned char>(keySize, 0);
+        const std::vector<unsigned char> plain =
+            varKey ? std::vector<unsigned char>(16, 0) : leadingOnes(16, ones);
+        std::vector<unsigned char> theirs(16);
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        int written = 0;
+        EVP_EncryptInit_ex(context, ecb, nullptr, key.data(), nullptr);
+        EVP_CIPHER_CTX_set_padding(context, 0);
+        EVP_EncryptUpdate(context, theirs.data(), &written, plain.data(), 16);
+        EVP_CIPHER_CTX_free(context);
+        for (const bool portable : paths) {
+          const std::optional<cipher::Aes> aes =
+              cipher::Aes::FromKey(std::span<const std::uint8_t>(key.data(), key.size()), portable);
+          cipher::SecretBytes ours(plain.begin(), plain.end());
+          ASSERT_TRUE(aes && aes->Encrypt(ours));
+          ASSERT_EQ(Hex(std::vector<unsigned char>(ours.begin(), ours.end())), Hex(theirs))
+              << (varKey ? "VarKey " : "VarTxt ") << 8 * keySize << " bits, " << ones
+              << " ones, portable " << portable;
+        }
+      }
+    }
+  }
+}
+
 // The check value of a key of each length is the start of OpenSSL's encryption of zeros.
 TEST(AgainstOpenSSL, KeyCheckValues) {
   std::mt19937_64 random(0xC0FFEE);
