@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "calc/selections.h"
 #include "cli/hex_input.h"
 #include "cli/line_reader.h"
@@ -120,6 +123,31 @@ std::optional<des::Secret> WithDukpt(const Arguments& arguments, des::Secret key
   if (!arguments.Has(Opt::kKsn)) return key;
   calc::CalcOutcome derived =
       payments::DukptKey(key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use);
+  if (!derived.bCompleted) {
+    Error(Plain(derived.messages.back().strText));
+    status = StatusOf(derived);
+    return std::nullopt;
+  }
+  return std::move(derived.strResult);
+}
+
+std::optional<des::Secret> WithAesDukpt(const Arguments& arguments, des::Secret key,
+                                        payments::AesDukptUse use, int& status) {
+  if (!arguments.Has(Opt::kKsn)) return key;
+  constexpr std::pair<std::string_view, payments::AesDukptKeyType> kTypes[] = {
+      {"aes128", payments::AesDukptKeyType::kAes128},
+      {"aes192", payments::AesDukptKeyType::kAes192},
+      {"aes256", payments::AesDukptKeyType::kAes256}};
+  const std::string name = arguments.ValueOrDefault(Opt::kKeyType);
+  const auto type = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                 [&](const auto& t) { return t.first == name; });
+  if (type == std::end(kTypes)) {
+    Error("--key-type takes aes128, aes192 or aes256 here: the key is an AES one");
+    status = kUsage;
+    return std::nullopt;
+  }
+  calc::CalcOutcome derived = payments::AesDukptKey(
+      key, arguments.Has(Opt::kIpek), CleanHex(arguments.Value(Opt::kKsn)), use, type->second);
   if (!derived.bCompleted) {
     Error(Plain(derived.messages.back().strText));
     status = StatusOf(derived);

@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "des/secret.h"
+#include "payments/aes_dukpt.h"
 #include "payments/dukpt.h"
 
 namespace cli {
@@ -37,6 +38,12 @@ std::optional<des::Secret> ResolveKey(const Arguments& arguments);
 // one a line, past blank and comment lines (a list of keys to check). None, having said
 // why, when no key is given, or the file cannot be read or holds none.
 std::optional<des::SecretList> ResolveKeys(const Arguments& arguments);
+
+// The same for AES DUKPT (ANSI X9.24-3-2017): with --ksn, the working key of `use` of the
+// type --key-type names (AES-128 by default) for that KSN, from the BDK (or with --ipek the
+// initial key); without, `key` itself.
+std::optional<des::Secret> WithAesDukpt(const Arguments& arguments, des::Secret key,
+                                        payments::AesDukptUse use, int& status);
 
 // The value a command made, on a line of its own; with --expect VALUE, only whether it is
 // that value ("match", status kSuccess, or "no match", kNotAll), compared as the command

@@ -40,14 +40,23 @@ int RunAesMac(const Arguments& arguments) {
       ResolveNumber(arguments, Opt::kDigits, payments::kMinMacDigits, payments::kMaxAesMacDigits);
   if (!digits) return kUsage;
   if (arguments.ValueOrDefault(Opt::kAlgorithm) != "5" || arguments.Has(Opt::kPadding) ||
-      arguments.Has(Opt::kIv) || arguments.Has(Opt::kKsn)) {
-    Error("--aes takes --algorithm 5, CMAC, which pads its own way: no --padding, --iv or --ksn");
+      arguments.Has(Opt::kIv)) {
+    Error("--aes takes --algorithm 5, CMAC, which pads its own way: no --padding or --iv");
     return kUsage;
   }
+  if (!FitDukptOptions(arguments)) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
+  // With --ksn, AES DUKPT's MAC key: the request's generation key, or --response's
+  // verification key.
+  int status = kUsage;
+  key = WithAesDukpt(arguments, std::move(*key),
+                     arguments.Has(Opt::kResponse) ? payments::AesDukptUse::kMacVerification
+                                                   : payments::AesDukptUse::kMacGeneration,
+                     status);
+  if (!key) return status;
   Reporter reporter;
-  const int status = ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
+  status = ForEachData(arguments.operands, [&](std::string& data, const Place& where) {
     CleanHexInPlace(data);
     const calc::CalcOutcome mac = payments::AesCmac(data, *key, *digits);
     if (!mac.messages.empty()) reporter.Report(mac, where.Name());
@@ -124,9 +133,9 @@ bool FitPinOptions(const Arguments& arguments, int read, int made) {
           : made == payments::kAesPinFormat
               ? "--fill does not apply to format 4, whose random half the tool draws itself"
               : "--fill does not apply to format " + std::to_string(made) + ", whose fill is F");
-  } else if (arguments.Has(Opt::kKsn) && ((reading && read == payments::kAesPinFormat) ||
-                                          (making && made == payments::kAesPinFormat))) {
-    Error("--ksn gives a triple-DES PIN key, which format 4 (AES) does not take");
+  } else if (arguments.Has(Opt::kKsn) && arguments.Has(Opt::kTranslate) &&
+             (read == payments::kAesPinFormat) != (made == payments::kAesPinFormat)) {
+    Error("--ksn with --translate between format 4 and another: give each key itself");
   } else if (reading && arguments.operands.empty()) {
     Error(std::string("pinblock ") + (arguments.Has(Opt::kRead) ? "--read" : "--translate") +
           " takes the BLOCK");
@@ -235,8 +244,12 @@ int RunPinBlock(const Arguments& arguments) {
   if (key && !key->empty() && (readsFirst ? *read : *made) != payments::kAesPinFormat)
     WarnOfUnfitKey(*key);
   int status = kUsage;
+  // With --ksn the key is a BDK: AES DUKPT's PIN key for format 4, else the triple-DES one.
   if (key && !key->empty())
-    key = WithDukpt(arguments, std::move(*key), payments::DukptUse::kPin, status);
+    key = (readsFirst ? *read : *made) == payments::kAesPinFormat
+              ? WithAesDukpt(arguments, std::move(*key), payments::AesDukptUse::kPinEncryption,
+                             status)
+              : WithDukpt(arguments, std::move(*key), payments::DukptUse::kPin, status);
   if (!key) return status;
   const std::string pan = CleanHex(arguments.Value(Opt::kPan));  // pasted with spaces too
 
@@ -264,7 +277,7 @@ const Command& Mac() {
        "",
        {Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble, Opt::kTriple, Opt::kAes,
         Opt::kAlgorithm, Opt::kPadding, Opt::kIv, Opt::kDigits, Opt::kKsn, Opt::kIpek,
-        Opt::kResponse},
+        Opt::kResponse, Opt::kKeyType},
        {},
        "Each DATA argument is one message of whole bytes in hex, possibly none; without DATA, "
        "each line of standard input is one. Algorithm 1 is the last block of the CBC "
@@ -294,7 +307,7 @@ const Command& PinBlock() {
        "pinblock takes one PIN, or with --read or --translate one BLOCK",
        {Opt::kFormat, Opt::kPan, Opt::kFill, Opt::kRead, Opt::kTranslate, Opt::kToFormat,
         Opt::kToKey, Opt::kToKeyFile, Opt::kKey, Opt::kKeyFile, Opt::kSingle, Opt::kDouble,
-        Opt::kTriple, Opt::kKsn, Opt::kIpek},
+        Opt::kTriple, Opt::kKsn, Opt::kIpek, Opt::kKeyType},
        {},
        "Makes the PIN block of PIN (4 to 12 digits; read from the first line of standard "
        "input when not given, which keeps it out of the process list), or with --read gives "

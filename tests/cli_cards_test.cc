@@ -262,6 +262,18 @@ TEST_F(CommandLine, AesDukptOfTheSupplementsExample) {
             std::string::npos);
   EXPECT_EQ(Cli(args + " --derive pin").out, "AF8CB133A78F8DC2D1359F18527593FB\n");
   EXPECT_EQ(Cli(args + " --derive pin --key-type aes256").out.size(), 65u);
+  // A terminal's format 4 PIN block and its MAC in one command each, as for DES DUKPT.
+  const std::string dukpt = " --ksn 123456789012345600000001 -k FEDCBA9876543210F1F1F1F1F1F1F1F1";
+  const Result block = Cli("pinblock --format 4 --pan 4111111111111111" + dukpt, "1234\n");
+  ASSERT_EQ(block.status, 0) << block.err;
+  EXPECT_EQ(Cli("pinblock --read --format 4 --pan 4111111111111111 -k "
+                "AF8CB133A78F8DC2D1359F18527593FB " +
+                block.out.substr(0, 32))
+                .out,
+            "1234\n");
+  const std::string macKey = Cli(args + " --derive mac-generation").out.substr(0, 32);
+  EXPECT_EQ(Cli("mac --aes --algorithm 5" + dukpt + " 00112233").out,
+            Cli("mac --aes --algorithm 5 -k " + macKey + " 00112233").out);
   ExpectRuns({
       {"a KSN of 20 digits", "dukpt --aes --ksn FFFF9876543210E00001 -k " + std::string(32, 'A'), 2,
        "", ""},
