@@ -489,6 +489,73 @@ TEST(AesDukpt, SupplementsAes128Example) {
   EXPECT_EQ(fault(bdk, "123456789012345600000000"), calc::Fault::kZeroCounter);
 }
 
+// AES DUKPT as a construction on OpenSSL's AES: each key AES-ECB of its derivation data
+// (version 01, the block's counter, the usage, the algorithm, the length, then the initial
+// key ID or its last 4 bytes and the counter so far), for random BDKs of each size, KSNs,
+// usages and key types.
+std::string ReferenceAesDukpt(const std::string& bdk, const std::string& ksn, int usage, int type) {
+  const auto derive = [](const Bytes& key, int use, int algorithm, int bits, const Bytes& tail) {
+    Bytes made;
+    for (unsigned char block = 1; made.size() < static_cast<std::size_t>(bits / 8); ++block) {
+      Bytes data = {0x01,
+                    block,
+                    static_cast<unsigned char>(use >> 8),
+                    static_cast<unsigned char>(use),
+                    static_cast<unsigned char>(algorithm >> 8),
+                    static_cast<unsigned char>(algorithm),
+                    static_cast<unsigned char>(bits >> 8),
+                    static_cast<unsigned char>(bits)};
+      data.insert(data.end(), tail.begin(), tail.end());
+      const std::string out = AesEcb(ToHex(key.data(), key.size()), ToHex(data.data(), 16), true);
+      const Bytes bytes = FromHex(out);
+      made.insert(made.end(), bytes.begin(), bytes.end());
+    }
+    made.resize(static_cast<std::size_t>(bits / 8));
+    return made;
+  };
+  const Bytes serial = FromHex(ksn);
+  Bytes key = FromHex(bdk);
+  const int algorithm = static_cast<int>(key.size() / 8), bits = static_cast<int>(8 * key.size());
+  key = derive(key, 0x8001, algorithm, bits, Bytes(serial.begin(), serial.begin() + 8));
+  const std::uint32_t counter = static_cast<std::uint32_t>(serial[8]) << 24 |
+                                static_cast<std::uint32_t>(serial[9]) << 16 |
+                                static_cast<std::uint32_t>(serial[10]) << 8 | serial[11];
+  const auto tail = [&serial](std::uint32_t count) {
+    Bytes t(serial.begin() + 4, serial.begin() + 8);
+    for (int i = 3; i >= 0; --i) t.push_back(static_cast<unsigned char>(count >> (8 * i)));
+    return t;
+  };
+  std::uint32_t taken = 0;
+  for (std::uint32_t bit = 0x80000000u; bit != 0; bit >>= 1) {
+    if ((counter & bit) == 0) continue;
+    taken |= bit;
+    key = derive(key, 0x8000, algorithm, bits, tail(taken));
+  }
+  const int typeBits[] = {128, 192, 128, 192, 256};
+  key = derive(key, usage, type, typeBits[type], tail(counter));
+  return ToHex(key.data(), key.size());
+}
+
+TEST(AesDukpt, EqualsTheConstructionOnOpenSsl) {
+  std::mt19937_64 random(2417);
+  const int usages[] = {0x0002, 0x1000, 0x2000, 0x2001, 0x2002, 0x3000, 0x3001, 0x3002};
+  for (int i = 0; i < 300; ++i) {
+    const std::string bdk = testdata::RandomHex(random, 32 + 16 * (i % 3));
+    std::uint32_t counter = 0;
+    for (int ones = 1 + static_cast<int>(random() % 16); ones > 0; --ones)
+      counter |= 1u << (random() % 32);
+    char count[9];
+    std::snprintf(count, sizeof count, "%08X", counter);
+    const std::string ksn = testdata::RandomHex(random, 16) + count;
+    const int usage = usages[random() % 8], type = static_cast<int>(random() % 5);
+    ASSERT_EQ(payments::AesDukptKey(bdk, false, ksn, static_cast<payments::AesDukptUse>(usage),
+                                    static_cast<payments::AesDukptKeyType>(type))
+                  .strResult,
+              ReferenceAesDukpt(bdk, ksn, usage, type))
+        << bdk << " " << ksn << " " << usage << " " << type;
+  }
+}
+
 TEST(Dukpt, PublishedSequence) {
   const auto rows = testdata::ReadRows("dukpt.tsv");
   ASSERT_EQ(rows.size(), 6u);
