@@ -234,30 +234,25 @@ std::optional<Aes> Aes::FromKey(std::span<const std::uint8_t> key, bool portable
   return aes;
 }
 
-bool Aes::Encrypt(std::span<std::uint8_t> blocks) const {
+bool Aes::Run(std::span<std::uint8_t> blocks, bool encrypt) const {
   for (std::size_t at = 0; at + kBlockSize <= blocks.size(); at += kBlockSize) {
+    std::uint8_t* block = blocks.data() + at;
 #if defined(BLOCKWRIGHT_AES_NI)
     if (aesNi_) {
-      RunNi(keys_[0], rounds_, blocks.data() + at, true);
+      RunNi(keys_[encrypt ? 0 : 1], rounds_, block, encrypt);
       continue;
     }
 #endif
-    EncryptPortable(keys_[0], rounds_, blocks.data() + at);
+    if (encrypt) {
+      EncryptPortable(keys_[0], rounds_, block);
+    } else {
+      DecryptPortable(keys_[0], rounds_, block);
+    }
   }
   return true;
 }
 
-bool Aes::Decrypt(std::span<std::uint8_t> blocks) const {
-  for (std::size_t at = 0; at + kBlockSize <= blocks.size(); at += kBlockSize) {
-#if defined(BLOCKWRIGHT_AES_NI)
-    if (aesNi_) {
-      RunNi(keys_[1], rounds_, blocks.data() + at, false);
-      continue;
-    }
-#endif
-    DecryptPortable(keys_[0], rounds_, blocks.data() + at);
-  }
-  return true;
-}
+bool Aes::Encrypt(std::span<std::uint8_t> blocks) const { return Run(blocks, true); }
+bool Aes::Decrypt(std::span<std::uint8_t> blocks) const { return Run(blocks, false); }
 
 }  // namespace cipher

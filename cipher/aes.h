@@ -45,6 +45,8 @@ class Aes final : public BlockCipher {
   ~Aes() override;
 
  private:
+  bool Run(std::span<std::uint8_t> blocks, bool encrypt) const;
+
   // The encryption's round keys, then the decryption's (the equivalent inverse cipher's,
   // for AES-NI: InvMixColumns applied to the inner ones).
   alignas(16) std::uint8_t keys_[2][(kMaxRounds + 1) * kBlockSize];

@@ -70,22 +70,68 @@ constexpr std::pair<std::string_view, payments::AesDukptKeyType> kAesDukptTypes[
     {"2tdea", payments::AesDukptKeyType::k2Tdea},
     {"3tdea", payments::AesDukptKeyType::k3Tdea}};
 
-// dukpt --aes: each key of the terminal, or the one --derive names, with its check value
-// (the CMAC one of an AES key, the legacy one of a triple-DES key).
-int RunAesDukpt(const Arguments& arguments, std::size_t digits) {
-  std::vector<AesDukptName> wanted(std::begin(kAesDukptKeys), std::end(kAesDukptKeys));
+// The keys that a DUKPT run prints: all of `table`, or the one --derive names (`names` lists
+// them); with --ipek the initial one left out, the initial key of an initial key being
+// itself. None, said, for a name the table lacks or nothing left.
+template <class Key, std::size_t N>
+std::optional<std::vector<Key>> WantedKeys(const Arguments& arguments, const Key (&table)[N],
+                                           std::string_view names) {
+  std::vector<Key> wanted(std::begin(table), std::end(table));
   if (arguments.Has(Opt::kDerive)) {
     const std::string& name = arguments.Value(Opt::kDerive);
-    const auto found = std::find_if(std::begin(kAesDukptKeys), std::end(kAesDukptKeys),
-                                    [&](const AesDukptName& key) { return key.name == name; });
-    if (found == std::end(kAesDukptKeys)) {
-      Error(
-          "--derive takes initial, derivation, pin, mac-generation, mac-verification, mac, "
-          "data-encryption, data-decryption, data or key-encryption");
-      return kUsage;
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [&](const Key& key) { return key.name == name; });
+    if (found == std::end(table)) {
+      Error("--derive takes " + std::string(names));
+      return std::nullopt;
     }
     wanted = {*found};
   }
+  const std::string_view initial = table[0].name;  // each table's first key
+  if (arguments.Has(Opt::kIpek))
+    std::erase_if(wanted, [&](const Key& key) { return key.name == initial; });
+  if (wanted.empty()) {
+    Error("--derive " + std::string(initial) + " takes the BDK, not --ipek");
+    return std::nullopt;
+  }
+  return wanted;
+}
+
+// Each wanted key through `derive`, printed with its check value (`checkValue` of it) in a
+// column of `width`, or alone with --derive. Of a table, a KSN whose counter is 0 has its
+// initial key alone.
+template <class Key, class Derive, class CheckValue>
+int PrintKeys(const Arguments& arguments, const std::vector<Key>& wanted, std::size_t width,
+              Derive derive, CheckValue checkValue) {
+  for (const Key& one : wanted) {
+    const calc::CalcOutcome derived = derive(one);
+    if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
+        derived.StoppedBy() == calc::Fault::kZeroCounter && &one != &wanted.front())
+      break;
+    std::optional<des::Secret> value = Resulted(derived);
+    if (!value) return StatusOf(derived);
+    if (arguments.Has(Opt::kDerive)) {
+      Output::Standard().Line(*value);
+    } else {
+      const calc::CalcOutcome kcv = checkValue(one, *value);
+      des::Secret line(one.name);
+      line.resize(width, ' ');
+      line.append(*value).append("  KCV ").append(kcv.strResult);
+      Output::Standard().Line(line);
+    }
+    des::WipeText(*value);
+  }
+  return kSuccess;
+}
+
+// dukpt --aes: each key of the terminal, or the one --derive names, with its check value
+// (the CMAC one of an AES key, the legacy one of a triple-DES key).
+int RunAesDukpt(const Arguments& arguments, std::size_t digits) {
+  const std::optional<std::vector<AesDukptName>> wanted = WantedKeys(
+      arguments, kAesDukptKeys,
+      "initial, derivation, pin, mac-generation, mac-verification, mac, data-encryption, "
+      "data-decryption, data or key-encryption");
+  if (!wanted) return kUsage;
   const std::string typeName = arguments.ValueOrDefault(Opt::kKeyType);
   const auto type = std::find_if(std::begin(kAesDukptTypes), std::end(kAesDukptTypes),
                                  [&](const auto& t) { return t.first == typeName; });
@@ -96,112 +142,54 @@ int RunAesDukpt(const Arguments& arguments, std::size_t digits) {
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
-  if (arguments.Has(Opt::kIpek))
-    std::erase_if(wanted,
-                  [](const AesDukptName& k) { return k.use == payments::AesDukptUse::kInitial; });
-  if (wanted.empty()) {
-    Error("--derive initial takes the BDK, not --ipek");
-    return kUsage;
-  }
-  for (const AesDukptName& one : wanted) {
-    const calc::CalcOutcome derived =
-        payments::AesDukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use, type->second);
-    if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
-        derived.StoppedBy() == calc::Fault::kZeroCounter && one.use != wanted[0].use)
-      break;
-    std::optional<des::Secret> value = Resulted(derived);
-    if (!value) {
-      des::WipeText(*key);
-      return StatusOf(derived);
-    }
-    if (arguments.Has(Opt::kDerive)) {
-      Output::Standard().Line(*value);
-    } else {
-      // The working keys are of the type asked for; the initial and derivation keys AES.
-      const bool working = one.use != payments::AesDukptUse::kInitial &&
-                           one.use != payments::AesDukptUse::kDerivation;
-      const bool tdea = working && (type->second == payments::AesDukptKeyType::k2Tdea ||
-                                    type->second == payments::AesDukptKeyType::k3Tdea);
-      const calc::CalcOutcome kcv =
-          tdea ? payments::KeyCheckValue(*value, *payments::KeyLengthFor(value->size()), digits)
-               : payments::AesCheckValue(*value, digits, false);
-      des::Secret line(one.name);
-      line.resize(18, ' ');
-      line.append(*value).append("  KCV ").append(kcv.strResult);
-      Output::Standard().Line(line);
-    }
-    des::WipeText(*value);
-  }
+  const int status = PrintKeys(
+      arguments, *wanted, 18,
+      [&](const AesDukptName& one) {
+        return payments::AesDukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use, type->second);
+      },
+      [&](const AesDukptName& one, const des::Secret& value) {
+        // The working keys are of the type asked for; the initial and derivation keys AES.
+        const bool working = one.use != payments::AesDukptUse::kInitial &&
+                             one.use != payments::AesDukptUse::kDerivation;
+        const bool tdea = working && (type->second == payments::AesDukptKeyType::k2Tdea ||
+                                      type->second == payments::AesDukptKeyType::k3Tdea);
+        return tdea ? payments::KeyCheckValue(value, *payments::KeyLengthFor(value.size()), digits)
+                    : payments::AesCheckValue(value, digits, false);
+      });
   des::WipeText(*key);
-  return kSuccess;
+  return status;
 }
 
 int RunDukpt(const Arguments& arguments) {
   const std::optional<std::size_t> digits =
       ResolveNumber(arguments, Opt::kDigits, payments::kMinCheckDigits, payments::kMaxCheckDigits);
   if (!digits) return kUsage;
-  if (arguments.Has(Opt::kAes)) {
-    if (!arguments.Has(Opt::kKsn)) {
-      Error("dukpt needs the terminal's KSN: --ksn HEX");
-      return kUsage;
-    }
-    return RunAesDukpt(arguments, *digits);
-  }
-  if (arguments.Has(Opt::kKeyType)) {
-    Error("--key-type applies to --aes only");
-    return kUsage;
-  }
   if (!arguments.Has(Opt::kKsn)) {
     Error("dukpt needs the terminal's KSN: --ksn HEX");
     return kUsage;
   }
-  std::vector<DukptName> wanted(std::begin(kDukptKeys), std::end(kDukptKeys));
-  if (arguments.Has(Opt::kDerive)) {
-    const std::string& name = arguments.Value(Opt::kDerive);
-    const auto found = std::find_if(std::begin(kDukptKeys), std::end(kDukptKeys),
-                                    [&](const DukptName& key) { return key.name == name; });
-    if (found == std::end(kDukptKeys)) {
-      Error("--derive takes ipek, key, pin, mac, mac-response, data or data-response");
-      return kUsage;
-    }
-    wanted = {*found};
+  if (arguments.Has(Opt::kAes)) return RunAesDukpt(arguments, *digits);
+  if (arguments.Has(Opt::kKeyType)) {
+    Error("--key-type applies to --aes only");
+    return kUsage;
   }
+  const std::optional<std::vector<DukptName>> wanted =
+      WantedKeys(arguments, kDukptKeys, "ipek, key, pin, mac, mac-response, data or data-response");
+  if (!wanted) return kUsage;
   std::optional<des::Secret> key = ResolveKey(arguments);
   if (!key) return kUsage;
   WarnOfUnfitKey(*key);
   const std::string ksn = CleanHex(arguments.Value(Opt::kKsn));
-  // The initial key from an initial key is itself: asked for only of a BDK.
-  if (arguments.Has(Opt::kIpek))
-    std::erase_if(wanted, [](const DukptName& k) { return k.use == payments::DukptUse::kInitial; });
-  if (wanted.empty()) {
-    Error("--derive ipek takes the BDK, not --ipek");
-    return kUsage;
-  }
-  for (const DukptName& one : wanted) {
-    const calc::CalcOutcome derived =
-        payments::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
-    // Of a table, a KSN whose counter is 0 has its initial key alone.
-    if (!derived.bCompleted && !arguments.Has(Opt::kDerive) &&
-        derived.StoppedBy() == calc::Fault::kZeroCounter && one.use != wanted[0].use)
-      break;
-    std::optional<des::Secret> value = Resulted(derived);
-    if (!value) {
-      des::WipeText(*key);
-      return StatusOf(derived);
-    }
-    if (arguments.Has(Opt::kDerive)) {
-      Output::Standard().Line(*value);
-    } else {
-      const calc::CalcOutcome kcv = payments::KeyCheckValue(*value, calc::kDouble, *digits);
-      des::Secret line(one.name);
-      line.resize(15, ' ');
-      line.append(*value).append("  KCV ").append(kcv.strResult);
-      Output::Standard().Line(line);
-    }
-    des::WipeText(*value);
-  }
+  const int status = PrintKeys(
+      arguments, *wanted, 15,
+      [&](const DukptName& one) {
+        return payments::DukptKey(*key, arguments.Has(Opt::kIpek), ksn, one.use);
+      },
+      [&](const DukptName&, const des::Secret& value) {
+        return payments::KeyCheckValue(value, calc::kDouble, *digits);
+      });
   des::WipeText(*key);
-  return kSuccess;
+  return status;
 }
 
 // The options of a card value that must be given; said when one is missing.
