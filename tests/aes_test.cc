@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cipher/bytes.h"
+#include "kat_vectors.h"
 #include "modes/iso9797.h"
 
 namespace {
@@ -51,6 +52,19 @@ TEST(Aes, ExamplesOfFips197BothWaysOnEachPath) {
     EXPECT_EQ(Through(examples[1].key, std::string(examples[1].plain) + examples[1].plain, true,
                       portable),
               std::string(examples[1].cipher) + examples[1].cipher);
+  }
+}
+
+// NIST's AESAVS known answers (CAVS 11.1): GFSbox, KeySbox, VarKey and VarTxt of each key
+// size, both ways on each path.
+TEST(Aes, KnownAnswersOfNistsAesavs) {
+  const auto rows = testdata::ReadRows("aes_kat.tsv");  // source key plain cipher
+  ASSERT_EQ(rows.size(), 12u);
+  for (const bool portable : Paths()) {
+    for (const auto& row : rows) {
+      EXPECT_EQ(Through(row[1], row[2], true, portable), row[3]) << row[0] << " " << portable;
+      EXPECT_EQ(Through(row[1], row[3], false, portable), row[2]) << row[0] << " " << portable;
+    }
   }
 }
 

@@ -43,7 +43,8 @@ blockwright_web_test(cipher_test cipher_test.cc $<TARGET_OBJECTS:web_vbmi_model>
 target_link_libraries(cipher_test PRIVATE des web_test_vectors)
 target_link_options(cipher_test PRIVATE "SHELL:--embed-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data")
 
-# AES in the page: its portable path (WebAssembly has no AES-NI), FIPS 197's examples and
-# SP 800-38B's CMAC.
+# AES in the page: its portable path (WebAssembly has no AES-NI), FIPS 197's examples, NIST's
+# known answers and SP 800-38B's CMAC.
 blockwright_web_test(aes_test aes_test.cc)
-target_link_libraries(aes_test PRIVATE modes)
+target_link_libraries(aes_test PRIVATE modes web_test_vectors)
+target_link_options(aes_test PRIVATE "SHELL:--embed-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data")
