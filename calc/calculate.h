@@ -2,8 +2,9 @@
 //
 // Given the Data and Key texts and the three selections, it checks both texts, expands the
 // key text to one DES key or three, encrypts or decrypts the data one 16-digit block at a
-// time in ECB or CBC (FIPS 81, all-zero initialisation vector; the modes of modes/), and
-// yields the joined result with the messages to show on the way. It never throws and shows nothing.
+// time in ECB or CBC (FIPS 81; the dialog's initialisation vector is all zeros, the command
+// line may give another; the modes of modes/), and yields the joined result with the
+// messages to show on the way. It never throws and shows nothing.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // blockwright-cli: the Calculate command from a terminal, for scripts and for checking
-// results against other tools, and the key engineer's tools beside it (check values,
-// parity, key components, known-answer files, a round-by-round trace).
+// results against other tools, and the key engineer's commands beside it (program.cc lists
+// them all: key tools and ceremonies, known-answer files, a round-by-round trace, MACs, PIN
+// blocks, DUKPT, card values, key blocks, EMV, and AES's).
 #include <string>
 #include <vector>
 

@@ -2,7 +2,7 @@
 // the compiler must keep, though nothing reads the storage again (a plain memset before the
 // end of an object's life is removed as a dead store). glibc's explicit_bzero where there
 // is one; elsewhere (mingw-w64) a memset followed by a compiler barrier that claims to read
-// the storage, as OpenSSL's OPENSSL_cleanse and BoringSSL do.
+// the storage, so that the compiler keeps it.
 #pragma once
 
 #include <cstddef>
