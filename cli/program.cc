@@ -9,7 +9,6 @@
 #include "cli/system.h"
 #include "des/des.h"
 #include "des/wipe.h"
-#include "payments/card_values.h"
 #include "payments/key_tools.h"
 #include "payments/pin_block.h"
 

@@ -64,27 +64,13 @@ std::optional<cipher::Tdea> Variant(const SecretBytes& kbpk, std::uint8_t byte) 
   return cipher::Tdea::FromKey(key);
 }
 
-// Version B: the encryption (usage 0000) or MAC (0001) key of NIST SP 800-108's counter
-// mode on TDES-CMAC, one block for each 64 bits of the KBPK. Each block's input: the
-// counter, the usage, a zero separator, the algorithm (0000 two-key, 0001 three-key TDEA)
-// and the length of the key in bits.
-std::optional<cipher::Tdea> Derived(const cipher::Tdea& kbpk, bool three, std::uint8_t usage) {
-  const std::uint8_t algorithm = three ? 0x01 : 0x00, bits = three ? 0xC0 : 0x80;
-  SecretBytes key;
-  for (std::uint8_t counter = 1; counter <= (three ? 3 : 2); ++counter) {
-    const std::uint8_t input[8] = {counter, 0x00, usage, 0x00, 0x00, algorithm, 0x00, bits};
-    const std::optional<SecretBytes> block = modes::Cmac(kbpk, input);
-    if (!block) return std::nullopt;
-    key.insert(key.end(), block->begin(), block->end());
-  }
-  return cipher::Tdea::FromKey(key);
-}
-
-// Version D: the encryption or MAC key of the same counter mode on AES-CMAC, as long as the
-// KBPK, the algorithm 0002, 0003 or 0004 (AES-128, -192, -256).
-std::optional<cipher::Aes> DerivedAes(const cipher::Aes& kbpk, std::size_t size,
-                                      std::uint8_t usage) {
-  const std::uint8_t algorithm = static_cast<std::uint8_t>(size / 8);  // 2, 3, 4
+// Versions B and D: the encryption (usage 0000) or MAC (0001) key of NIST SP 800-108's
+// counter mode on the KBPK's CMAC (TDES-CMAC for B, AES-CMAC for D), as long as the KBPK.
+// Each block's input: the counter, the usage, a zero separator, the algorithm (0000 two-key
+// and 0001 three-key TDEA; 0002, 0003, 0004 AES-128, -192, -256) and the key's length in
+// bits.
+std::optional<SecretBytes> DerivedKey(const cipher::BlockCipher& kbpk, std::size_t size,
+                                      std::uint8_t algorithm, std::uint8_t usage) {
   const std::size_t bits = 8 * size;
   SecretBytes key;
   for (std::uint8_t counter = 1; key.size() < size; ++counter) {
@@ -101,7 +87,16 @@ std::optional<cipher::Aes> DerivedAes(const cipher::Aes& kbpk, std::size_t size,
     key.insert(key.end(), block->begin(), block->end());
   }
   key.resize(size);
-  return cipher::Aes::FromKey(key);
+  return key;
+}
+
+// The derived key as the cipher of its version: TDEA for B, AES for D.
+template <class Cipher>
+std::optional<Cipher> Derived(const cipher::BlockCipher& kbpk, std::size_t size,
+                              std::uint8_t algorithm, std::uint8_t usage) {
+  const std::optional<SecretBytes> key = DerivedKey(kbpk, size, algorithm, usage);
+  if (!key) return std::nullopt;
+  return Cipher::FromKey(*key);
 }
 
 // The binding keys of a checked KBPK for a block of `version`; either none should the
@@ -109,18 +104,21 @@ std::optional<cipher::Aes> DerivedAes(const cipher::Aes& kbpk, std::size_t size,
 BindingKeys BindingKeysOf(std::string_view kbpkHex, char version) {
   const std::optional<SecretBytes> kbpk = cipher::BytesOfHex(kbpkHex);
   if (!kbpk) return {};
+  const std::size_t size = kbpk->size();
   if (version == 'D') {
     const std::optional<cipher::Aes> whole = cipher::Aes::FromKey(*kbpk);
     if (!whole) return {};
-    return {std::nullopt, std::nullopt, DerivedAes(*whole, kbpk->size(), 0x00),
-            DerivedAes(*whole, kbpk->size(), 0x01)};
+    const auto algorithm = static_cast<std::uint8_t>(size / 8);  // 2, 3, 4
+    return {std::nullopt, std::nullopt, Derived<cipher::Aes>(*whole, size, algorithm, 0x00),
+            Derived<cipher::Aes>(*whole, size, algorithm, 0x01)};
   }
   if (version != 'B')
     return {Variant(*kbpk, 0x45), Variant(*kbpk, 0x4D), std::nullopt, std::nullopt};
   const std::optional<cipher::Tdea> whole = cipher::Tdea::FromKey(*kbpk);
   if (!whole) return {};
-  const bool three = kbpk->size() == 3 * cipher::Tdea::kBlockSize;
-  return {Derived(*whole, three, 0x00), Derived(*whole, three, 0x01), std::nullopt, std::nullopt};
+  const std::uint8_t algorithm = size == 3 * cipher::Tdea::kBlockSize ? 0x01 : 0x00;
+  return {Derived<cipher::Tdea>(*whole, size, algorithm, 0x00),
+          Derived<cipher::Tdea>(*whole, size, algorithm, 0x01), std::nullopt, std::nullopt};
 }
 
 // The MAC of versions B and D: the CMAC of the header's characters and the clear key data,
@@ -181,6 +179,9 @@ constexpr UsageModes kUsageModes[] = {
     {"V2", "CGV"}, {"V3", "CGV"}, {"V4", "CGV"},
 };
 
+// Every mode of use, which a proprietary usage may have.
+constexpr std::string_view kAnyMode = "BCDEGNSVXY";
+
 // The modes of use of a usage; any mode for a proprietary usage (a digit first, and a
 // capital letter or digit after it); none for a usage that is neither.
 std::optional<std::string_view> ModesOfUsage(std::string_view usage) {
@@ -188,7 +189,7 @@ std::optional<std::string_view> ModesOfUsage(std::string_view usage) {
     if (known.usage == usage) return known.modes;
   if (usage.size() == 2 && usage[0] >= '0' && usage[0] <= '9' &&
       ((usage[1] >= '0' && usage[1] <= '9') || (usage[1] >= 'A' && usage[1] <= 'Z')))
-    return std::string_view("BCDEGNSVXY");
+    return kAnyMode;
   return std::nullopt;
 }
 
@@ -282,7 +283,7 @@ Fault KeyBlockHeaderFault(std::string_view header, std::size_t expected) {
 std::optional<char> DefaultModeOfUse(std::string_view usage) {
   const std::optional<std::string_view> modes = ModesOfUsage(usage);
   if (!modes) return std::nullopt;
-  return modes->size() == std::string_view("BCDEGNSVXY").size() ? 'B' : modes->front();
+  return *modes == kAnyMode ? 'B' : modes->front();
 }
 
 std::size_t KeyBlockFillDigits(std::string_view kbpk, std::string_view key, bool hideLength,

@@ -1,7 +1,6 @@
 #include "payments/key_ceremony.h"
 
 #include "cipher/bytes.h"
-#include "des/wipe.h"
 #include "payments/key_tools.h"
 
 namespace payments {

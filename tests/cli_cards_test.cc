@@ -340,6 +340,13 @@ TEST_F(CommandLine, KeyBlocksAndEmv) {
     ASSERT_EQ(wrapped.status, 0) << wrapped.err;
     EXPECT_EQ(wrapped.out.substr(0, 16),
               version + (version == "B" ? "0080" : "0072") + "P0TE00E0000");
+    // The header's letters in capitals, however they were typed.
+    EXPECT_EQ(Cli("keyblock --wrap --usage p0 --mode-of-use e --fill 0123456789AB "
+                  "--block-version " +
+                      version + " -k " + kbpk,
+                  "F039121BEC83D26B169BDCD5B22AAF8F\n")
+                  .out,
+              wrapped.out);
     // The block, and beside it its key's check value.
     const std::string block = wrapped.out.substr(0, wrapped.out.find(' '));
     EXPECT_EQ(wrapped.out, block + "  KCV CB9DEA\n");
