@@ -27,7 +27,10 @@ taken() {
 }
 chosen=200
 while taken "$chosen"; do chosen=$((chosen + 1)); done
-Xvfb ":$chosen" -displayfd 3 -nolisten tcp -auth "$dir/auth" -screen 0 1280x1024x24 \
+# -noreset: by default the server starts itself anew whenever its last client leaves, and a
+# client that connects meanwhile can be turned away; a test that ends its program and starts
+# the next one at once saw that now and then as a program that could not open its display.
+Xvfb ":$chosen" -displayfd 3 -noreset -nolisten tcp -auth "$dir/auth" -screen 0 1280x1024x24 \
   3>"$dir/display" 2>"$dir/log" 8>&- &
 xvfb=$!
 if ! read -r number <"$dir/display"; then
