@@ -260,6 +260,13 @@ const Window* LabelBefore(const Window& dialog, const Window& control);
 // label's and " error", an icon its dialog's caption and " icon"; "" for the others.
 std::string AccessibleName(const Window& dialog, const Window& control);
 
+// The error line that speaks of a field (an editable edit), if it has one.
+const Window* ErrorLineOf(const Window& dialog, const Window& field);
+
+// The dialog's controls as a reader meets them: line by line from the top, each line from
+// the left, whatever order the template lists them in.
+std::vector<Window*> InReadingOrder(const Window& dialog);
+
 // The smallest group box of the dialog that frames the control, if any.
 const Window* FrameAround(const Window& dialog, const Window& control);
 

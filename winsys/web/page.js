@@ -71,6 +71,15 @@ var LibraryBlockwrightPage = {
     colour: function(c) {
       return 'rgb(' + (c & 255) + ',' + ((c >> 8) & 255) + ',' + ((c >> 16) & 255) + ')';
     },
+    judged: function(line) {
+      var field = line.errorOf, said = line.el.value !== '';
+      if (!field) return;
+      field.setAttribute('aria-invalid', said ? 'true' : 'false');
+      ['aria-describedby', 'aria-errormessage'].forEach(function(name) {
+        if (said) field.setAttribute(name, line.el.id);
+        else field.removeAttribute(name);
+      });
+    },
     utf16At: function(text, bytes) {
       var i = 0;
       while (i < text.length && lengthBytesUTF8(text.slice(0, i + 1)) <= bytes) ++i;
@@ -107,9 +116,26 @@ var LibraryBlockwrightPage = {
                               title: title, icon: icon, close: close};
       return BwPage.items[number];
     },
+    // Every window whole in the viewport, however small the screen or large the zoom: shown
+    // at its own size where it fits, else scaled down as a whole (its layout untouched, its
+    // text drawn anew at the scale, never a picture of it), and centred. A window above
+    // another is never shown larger than the one beneath.
+    fit: function() {
+      var desktop = BwPage.desktop(), room = [desktop.clientWidth, desktop.clientHeight];
+      var scale = 1;
+      BwPage.layers.forEach(function(n) {
+        var el = BwPage.items[n].el, size = [el.offsetWidth, el.offsetHeight];
+        if (!size[0] || !size[1]) return;
+        scale = Math.min(scale, room[0] / size[0], room[1] / size[1]);
+        el.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        el.style.left = Math.max(0, Math.floor((room[0] - size[0] * scale) / 2)) + 'px';
+        el.style.top = Math.max(0, Math.floor((room[1] - size[1] * scale) / 2)) + 'px';
+      });
+    },
     raise: function(number) {
       BwPage.layers.push(number);
       BwPage.layers.forEach(function(n) { BwPage.items[n].el.inert = n !== number; });
+      BwPage.fit();
       var status = document.getElementById('status');
       if (status) status.remove();
     },
@@ -128,7 +154,7 @@ var LibraryBlockwrightPage = {
       again.addEventListener('click', function() { location.reload(); });
       note.append(said, again);
       desktop.appendChild(note);
-      again.focus();
+      again.focus({preventScroll: true});
     },
     // The menu bar's keys, as on the desktop: F10 takes the keyboard to the first item,
     // Left and Right move, Enter or Space chooses, Esc or Tab goes back to where the focus
@@ -139,17 +165,18 @@ var LibraryBlockwrightPage = {
       if (at < 0) {
         if (e.key !== 'F10' || !items.length || e.altKey || e.ctrlKey || e.shiftKey) return false;
         e.preventDefault();
-        items[0].focus();
+        items[0].focus({preventScroll: true});
         return true;
       }
       e.preventDefault();
       e.stopPropagation();
       if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
-        items[(at + (e.key === 'ArrowRight' ? 1 : items.length - 1)) % items.length].focus();
+        var next = (at + (e.key === 'ArrowRight' ? 1 : items.length - 1)) % items.length;
+        items[next].focus({preventScroll: true});
       } else if (e.key === 'Enter' || e.key === ' ') {
         items[at].click();
       } else if (e.key === 'Escape' || e.key === 'Tab' || e.key === 'F10') {
-        if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus();
+        if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus({preventScroll: true});
       }
       return true;
     },
@@ -158,6 +185,7 @@ var LibraryBlockwrightPage = {
       BwPage.listening = true;
       // The dialog keys, on whatever element of the top window they go down.
       document.addEventListener('keydown', function(e) {
+        BwPage.altAlone = e.key === 'Alt' && !e.ctrlKey && !e.shiftKey && !e.metaKey;
         var top = BwPage.top();
         if (!top || e.isComposing) return;
         if (BwPage.menuKey(top, e)) return;
@@ -175,6 +203,19 @@ var LibraryBlockwrightPage = {
         e.stopPropagation();
         BwPage.push({kind: 4, element: top.number, value: key});
       }, true);
+      // Alt pressed and let go with no other key between takes the keyboard to the menu
+      // bar, or from it back to where the focus was, as on the desktop.
+      document.addEventListener('keyup', function(e) {
+        var top = BwPage.top();
+        if (e.key !== 'Alt' || !BwPage.altAlone || !top || !top.menu) return;
+        BwPage.altAlone = false;
+        e.preventDefault();
+        var items = [...top.menu.children];
+        if (items.indexOf(document.activeElement) < 0) items[0].focus({preventScroll: true});
+        else if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus({preventScroll: true});
+      }, true);
+      document.addEventListener('mousedown', function() { BwPage.altAlone = false; }, true);
+      window.addEventListener('resize', function() { BwPage.fit(); });
       // The focus the person moves; each window keeps its last, for when a window above it
       // goes.
       document.addEventListener('focusin', function(e) {
@@ -346,6 +387,15 @@ var LibraryBlockwrightPage = {
     tag.el.htmlFor = el.id;
     if (tag.letter) el.accessKey = tag.letter;
   },
+  // A field's error line: the field reads as invalid while the line has something to say,
+  // and is described by what it says; the line is announced as it changes.
+  bw_tie_error: function(field, line) {
+    var el = BwPage.items[field].el, said = BwPage.items[line];
+    said.el.id = 'bw-' + line;
+    said.el.setAttribute('aria-live', 'polite');
+    said.errorOf = el;
+    BwPage.judged(said);
+  },
   bw_create_status_bar: function(number, dialog, height) {
     var owner = BwPage.items[dialog];
     var bar = document.createElement('div');
@@ -369,10 +419,11 @@ var LibraryBlockwrightPage = {
     });
     delete BwPage.items[number];
     BwPage.layers = BwPage.layers.filter(function(n) { return n !== number; });
+    BwPage.fit();
     var top = BwPage.top();
     if (top) {
       top.el.inert = false;
-      if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus();
+      if (top.lastFocus && document.contains(top.lastFocus)) top.lastFocus.focus({preventScroll: true});
     }
   },
 
@@ -390,9 +441,10 @@ var LibraryBlockwrightPage = {
   // caret: -1 the program set the text; -2 the caret and selection kept; else the caret
   // after that many bytes of the text.
   bw_set_value: function(number, text, caret) {
-    var el = BwPage.items[number].el, value = UTF8ToString(text);
+    var item = BwPage.items[number], el = item.el, value = UTF8ToString(text);
     var start = el.selectionStart, end = el.selectionEnd;
     el.value = value;
+    BwPage.judged(item);
     if (caret === -2) el.setSelectionRange(start, end);
     else if (caret >= 0) {
       var at = BwPage.utf16At(value, caret);
@@ -412,7 +464,7 @@ var LibraryBlockwrightPage = {
     win.lastFocus = item.el;
     if (win.el.style.visibility === 'hidden') return;  // on showing
     ++BwPage.quiet;
-    item.el.focus();
+    item.el.focus({preventScroll: true});
     if (item.kind === 4) item.el.select();
     --BwPage.quiet;
   },
@@ -439,6 +491,7 @@ var LibraryBlockwrightPage = {
       box.style.width = width + 'px';
       box.style.height = height + 'px';
     }
+    if (item.kind === 'dialog' || item.kind === 'box') BwPage.fit();
   },
   bw_set_icon: function(number, picture, size) {
     var item = BwPage.items[number], name = UTF8ToString(picture);
@@ -474,7 +527,7 @@ var LibraryBlockwrightPage = {
     }
     if (item.lastFocus) {
       ++BwPage.quiet;
-      item.lastFocus.focus();
+      item.lastFocus.focus({preventScroll: true});
       if (item.lastFocus.type === 'text') item.lastFocus.select();
       --BwPage.quiet;
     }
@@ -514,7 +567,7 @@ var LibraryBlockwrightPage = {
     if (top) top.lastFocus = document.activeElement;
     item.el.style.visibility = '';
     BwPage.raise(number);
-    ok.focus();
+    ok.focus({preventScroll: true});
   },
 
   bw_has_event: function() { return BwPage.queue.length > 0; },

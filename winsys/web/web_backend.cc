@@ -25,6 +25,7 @@ void bw_outer_size(int number, int* outer);
 void bw_create_control(int number, int dialog, int frame, int kind, const char* text,
                        std::uint32_t style, const int* rect, const char* name, int group);
 void bw_tie_label(int label, int field);
+void bw_tie_error(int field, int line);
 void bw_create_status_bar(int number, int dialog, int* height);
 void bw_destroy(int number);
 void bw_set_text(int number, const char* text);
@@ -161,16 +162,22 @@ bool WebBackend::CreateNative(Window& dialog, const DialogTemplate& from) {
     groups[w] = group;
   }
   // The group boxes first, so that the controls they frame are made inside them (which is
-  // how a screen reader finds a radio button's group); then the others in template order,
-  // and each field tied to its label.
+  // how a screen reader finds a radio button's group); then the others. Each in reading
+  // order, which the page keeps (a reader follows it; the tab walk stays the backend's).
+  // Each field is tied to its label, and to its error line, which tells whether it is
+  // valid and why not.
+  const std::vector<Window*> order = InReadingOrder(dialog);
   for (const bool frames : {true, false})
-    for (Window* w : dialog.children)
+    for (Window* w : order)
       if (w->native && w->Is(ControlKind::kGroupBox) == frames)
         CreateControl(dialog, *w, groups[w]);
-  for (Window* w : dialog.children)
-    if (w->Is(ControlKind::kEdit))
-      if (const Window* label = LabelBefore(dialog, *w); label && label->native)
-        bw_tie_label(ElementOf(*label), ElementOf(*w));
+  for (Window* w : dialog.children) {
+    if (!w->Is(ControlKind::kEdit)) continue;
+    if (const Window* label = LabelBefore(dialog, *w); label && label->native)
+      bw_tie_label(ElementOf(*label), ElementOf(*w));
+    if (const Window* line = ErrorLineOf(dialog, *w); line && line->native)
+      bw_tie_error(ElementOf(*w), ElementOf(*line));
+  }
   // The outer rectangle: the title bar and the menu bar above the client area, a frame
   // around it.
   int outer[2];
