@@ -138,7 +138,8 @@ bench: deps
 	  RUNNER=scripts/wine-run LABEL="windows startup" xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    bench/startup $(WINDOWS_BENCH_BUILD)/bench/blockwright_probed.exe \
 	    $(WINDOWS_BENCH_BUILD)/bench/bare_dialog.exe; fi
-	@# Where Emscripten and Chromium are installed: the engine in a page beside crypto-js.
+	@# Where Emscripten and Chromium are installed: the engine in a page beside crypto-js,
+	@# and the page's first painted dialog in each browser there is.
 	@if $(WEB_TOOLS); then \
 	  $(WEB_ENV) emcmake cmake -S . -B $(WEB_BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DBLOCKWRIGHT_TESTS=OFF -DBLOCKWRIGHT_BENCH=ON >/dev/null && \
@@ -148,7 +149,12 @@ bench: deps
 	  npm ci --prefix $(WEB_BENCH_BUILD)/web-tools --no-audit --no-fund --loglevel=error && \
 	  BLOCKWRIGHT_WEB_TOOLS=$(CURDIR)/$(WEB_BENCH_BUILD)/web-tools node bench/web_bench.mjs \
 	    $(WEB_BENCH_BUILD)/bench/web_bench.js \
-	    $(WEB_BENCH_BUILD)/web-tools/node_modules/crypto-js/crypto-js.js; fi
+	    $(WEB_BENCH_BUILD)/web-tools/node_modules/crypto-js/crypto-js.js && \
+	  $(MAKE) --no-print-directory web >/dev/null && \
+	  for browser in chromium $$(command -v firefox-esr >/dev/null && echo firefox); do \
+	    BLOCKWRIGHT_WEB_TOOLS=$(CURDIR)/$(WEB_BENCH_BUILD)/web-tools \
+	    BLOCKWRIGHT_WEB_PAGE=$(CURDIR)/$(WEB_BUILD) BLOCKWRIGHT_BROWSER=$$browser \
+	    node bench/page_paint.mjs || exit 1; done; fi
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

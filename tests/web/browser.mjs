@@ -1,17 +1,14 @@
 // Debian's Chromium, headless, driven through its DevTools protocol (playwright-core, from
 // the packages tests/web/package-lock.json pins, installed where BLOCKWRIGHT_WEB_TOOLS
-// says), and the page opened in it with every request it makes recorded.
+// says), for the test programs that run in a page (run_program.mjs) and the bench. The
+// page's own tests drive each browser through browsers.mjs.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
-import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 
 const require = createRequire(path.join(process.env.BLOCKWRIGHT_WEB_TOOLS, 'node_modules') + '/');
 const { chromium } = require('playwright-core');
-
-export const pageFolder = process.env.BLOCKWRIGHT_WEB_PAGE || '';
-export const pageUrl = pageFolder && pathToFileURL(path.join(pageFolder, 'index.html')).href;
 
 // Chromium with a home folder of its own (its crash reports and settings go there), which
 // goes when the browser closes. No wait of the browser's has a time limit: each waits for
@@ -37,27 +34,4 @@ export async function newContext(browser, options = {}) {
   context.setDefaultTimeout(0);
   context.setDefaultNavigationTimeout(0);
   return context;
-}
-
-// The page at `url` in a new context of `browser`, once its first dialog shows: the page,
-// and what it asked for (requests) and said (errors, refusals by its policy).
-export async function open(browser, url = pageUrl, contextOptions = {}) {
-  const context = await newContext(browser, contextOptions);
-  const page = await context.newPage();
-  const seen = { requests: [], errors: [], console: [] };
-  page.on('request', (request) => seen.requests.push(request.url()));
-  page.on('pageerror', (error) => seen.errors.push(error.stack || String(error)));
-  page.on('console', (message) => seen.console.push(message.text()));
-  await page.goto(url);
-  await page.getByRole('dialog', { name: 'Blockwright' }).waitFor();
-  return { context, page, seen };
-}
-
-// The message box open, once it shows: its caption, its text and its OK button.
-export async function openBox(page) {
-  const box = page.getByRole('alertdialog');
-  await box.waitFor();
-  const caption = await box.locator('.caption').textContent();
-  const text = await box.locator('.boxbody p').textContent();
-  return { box, caption, text, ok: box.getByRole('button', { name: 'OK' }) };
 }
