@@ -107,7 +107,9 @@ export async function typeInto(page, name, text) {
 // The browser's own clipboard, filled and read as a person does it, by Ctrl+C and Ctrl+V in
 // a scratch field of the test's (outside every window of the page), with the focus given
 // back afterwards: no permission and no clipboard API of the page's is involved.
-export async function putOnClipboard(page, text) {
+// `chord` pressed in the scratch field, which holds `text` selected; what the field holds
+// afterwards.
+async function inScratch(page, text, chord) {
   await page.evaluate((value) => {
     window.bwTestReturn = document.activeElement;
     const area = document.createElement('textarea');
@@ -118,30 +120,17 @@ export async function putOnClipboard(page, text) {
     area.focus({ preventScroll: true });
     area.select();
   }, text);
-  await press(page, 'Control+C');
-  await page.evaluate(() => {
-    document.getElementById('bw-test-scratch').remove();
-    if (window.bwTestReturn) window.bwTestReturn.focus();
-  });
-}
-export async function clipboardText(page) {
-  await page.evaluate(() => {
-    window.bwTestReturn = document.activeElement;
-    const area = document.createElement('textarea');
-    area.id = 'bw-test-scratch';
-    area.style.cssText = 'position: fixed; left: 0; top: 0; width: 2px; height: 2px; opacity: 0';
-    document.body.appendChild(area);
-    area.focus({ preventScroll: true });
-  });
-  await press(page, 'Control+V');
+  await press(page, chord);
   return page.evaluate(() => {
     const area = document.getElementById('bw-test-scratch');
-    const text = area.value;
+    const held = area.value;
     area.remove();
     if (window.bwTestReturn) window.bwTestReturn.focus();
-    return text;
+    return held;
   });
 }
+export async function putOnClipboard(page, text) { await inScratch(page, text, 'Control+C'); }
+export const clipboardText = (page) => inScratch(page, '', 'Control+V');
 
 // The message box open, once it shows: its caption, its text and its OK button.
 export async function openBox(page) {
