@@ -313,7 +313,11 @@ TEST_F(CommandLine, PinBlocksOfFormat4) {
        "pinblock --format 4 --ksn FFFF9876543210E00001" + pan + " -k " + tdes + " 1234", 2, "", ""},
       {"a DES key", "pinblock --format 4" + pan + " -k 0123456789ABCDEF 1234", 1, "",
        "blockwright-cli: error: Please define the AES key as 32, 48 or 64 hex digits.\n"},
-      {"another key", "pinblock --read --format 4" + pan + " -k " + tdes + " " + block, 1, "",
+      // A fixed block, not the one made above: that one's random half makes what another key
+      // reads from it random too, and one time in sixteen its control field would say 4.
+      {"another key",
+       "pinblock --read --format 4" + pan + " -k " + tdes + " 00112233445566778899AABBCCDDEEFF", 1,
+       "",
        "blockwright-cli: error: The block's control field names another format: a wrong format or "
        "key?\n"},
   });
