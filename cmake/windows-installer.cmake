@@ -4,33 +4,44 @@
 # by PRODUCT_CODE to the package's product code. wixl writes the package; dialogs.cmake then adds
 # the dialogs and the size that wixl cannot write.
 #
-# Windows Installer compares versions by their first three fields alone, major.minor.build,
-# the first two at most 255 and the third at most 65535. A release's fourth field would be
-# ignored (1.0.0.2 would not replace 1.0.0.1), so the MSI's version folds the last two
-# fields into its third: major.minor.(patch * 1000 + tweak). Any raised field raises it,
-# and an older release stays older.
+# The package's ProductVersion is the release's own, all four fields, so that the entry among
+# the installed programs (DisplayVersion, which Windows Installer writes from it) shows what
+# --version and the file versions say. Windows Installer compares versions by their first
+# three fields alone (the first two at most 255, the third at most 65535), so the upgrade
+# rules take the fourth into account themselves (dialogs.cmake, blockwright.wxs.in): an
+# installed release with the same first three fields is replaced, and one newer in its fourth
+# refuses the older package, by the release order the package records in the registry.
 set(BLOCKWRIGHT_INSTALLER_DIR ${CMAKE_CURRENT_LIST_DIR}/../app/installer)
 find_program(BLOCKWRIGHT_WIXL wixl)
 find_program(BLOCKWRIGHT_MSIBUILD msibuild)
 find_program(BLOCKWRIGHT_MSIINFO msiinfo)
 
-function(blockwright_msi_version version out)
+# The release order of a version: its four fields, each written in five digits, so that
+# comparing two as strings (all an installer's condition can do) compares the releases.
+function(blockwright_msi_release_order version out)
   string(REPLACE "." ";" fields "${version}.0.0.0")
+  list(SUBLIST fields 0 4 fields)
   list(GET fields 0 major)
   list(GET fields 1 minor)
-  list(GET fields 2 patch)
-  list(GET fields 3 tweak)
-  if(major GREATER 255 OR minor GREATER 255 OR patch GREATER 64 OR tweak GREATER 999)
-    message(FATAL_ERROR "version ${version} has no MSI form: at most 255.255.64.999")
+  list(GET fields 2 build)
+  if(major GREATER 255 OR minor GREATER 255 OR build GREATER 65535)
+    message(FATAL_ERROR "version ${version} has no MSI form: at most 255.255.65535.N")
   endif()
-  math(EXPR build "${patch} * 1000 + ${tweak}")
-  set(${out} ${major}.${minor}.${build} PARENT_SCOPE)
+  set(order "")
+  foreach(field ${fields})
+    string(LENGTH "${field}" length)
+    math(EXPR zeros "5 - ${length}")
+    string(REPEAT 0 ${zeros} padding)
+    list(APPEND order ${padding}${field})
+  endforeach()
+  list(JOIN order . order)
+  set(${out} ${order} PARENT_SCOPE)
 endfunction()
 
 function(blockwright_msi)
   cmake_parse_arguments(PARSE_ARGV 0 MSI "" "OUTPUT;VERSION;FILES;PRODUCT_CODE" "STAGE;DEPENDS")
-  set(BLOCKWRIGHT_MSI_DISPLAY_VERSION ${MSI_VERSION})
-  blockwright_msi_version(${MSI_VERSION} BLOCKWRIGHT_MSI_VERSION)
+  set(BLOCKWRIGHT_MSI_VERSION ${MSI_VERSION})
+  blockwright_msi_release_order(${MSI_VERSION} BLOCKWRIGHT_MSI_RELEASE_ORDER)
   # The upgrade code is the product's for good; the product code and the components' codes
   # are derived from it.
   set(BLOCKWRIGHT_MSI_UPGRADE_CODE D48D5A69-AB34-4049-B324-274B0BF0C22A)

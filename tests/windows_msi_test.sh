@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installer under Wine's msiexec, as an IT department deploys it: installed silently,
-# its files, Start menu shortcut and entry among the installed programs found, the installed
+# its files, Start menu shortcut and entry among the installed programs found (its version
+# the one that --version and both programs' file versions say, its size set), the installed
 # command line run on a published vector, then uninstalled silently with nothing left.
 # Usage: windows_msi_test.sh WINE_RUN PREFIX MSI PRODUCT_CODE
 set -euo pipefail
@@ -9,6 +10,16 @@ export BLOCKWRIGHT_WINEPREFIX=$2 WINEPREFIX=$2
 msi=$3 product=$4
 
 fail() { echo "windows_msi_test: $*" >&2; exit 1; }
+# A program's file and product versions, from its version resource's fixed part.
+file_versions() {
+  wrestool -x --raw -t 16 "$1" | python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+fields = struct.unpack("<4I", data[at + 8:at + 24])
+print(" ".join("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+               for ms, ls in (fields[0:2], fields[2:4])))'
+}
 wine() { "$wine_run" "$@" </dev/null; }
 
 drive=$WINEPREFIX/drive_c
@@ -33,13 +44,21 @@ done
 [ -f "${shortcuts[0]}" ] || [ -f "${shortcuts[1]}" ] || fail "no Start menu shortcut"
 [ -f "$icon" ] || fail "no icon kept for the entry among the installed programs"
 registered=$(wine reg query "$entry" 2>/dev/null | tr -d '\r') || fail "no uninstall entry $entry"
-# The entry shows the package's version, the release's in its MSI form, and the size the
-# package says (Windows writes it as EstimatedSize, Wine as Size).
-msi_version=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
+# The entry shows the release's version, as the installed command line's --version and both
+# programs' file and product versions say it, and the size the package says (Windows writes
+# it as EstimatedSize, Wine as Size; the package writes EstimatedSize itself for Wine).
+version=$(wine 'C:\Program Files\Blockwright\blockwright-cli.exe' --version | tr -d '\r' |
+  sed -n '1s/^blockwright-cli //p')
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version says '$version'"
+for program in blockwright.exe blockwright-cli.exe; do
+  [ "$(file_versions "$installed/$program")" = "$version $version" ] ||
+    fail "$program's file and product versions are $(file_versions "$installed/$program"), not $version"
+done
 size=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ARPSIZE\t//p')
-for value in "DisplayName.*Blockwright" "Publisher.*Quillmere" "DisplayVersion.*REG_SZ.*$msi_version\$" \
+kib=$(printf '0x%x' "$size")
+for value in "DisplayName.*Blockwright" "Publisher.*Quillmere" "DisplayVersion.*REG_SZ.*$version\$" \
   "UninstallString.*MsiExec.exe /X$product" "HelpLink.*https://quillmere.example/blockwright/" \
-  'InstallLocation.*C:\\Program Files\\Blockwright' "Size.*$size" \
+  'InstallLocation.*C:\\Program Files\\Blockwright' "Size.*$size" "EstimatedSize.*REG_DWORD.*$kib\$" \
   'DisplayIcon.*C:\\Program Files\\Blockwright\\blockwright.exe,0'; do
   grep -q "$value" <<<"$registered" || fail "the uninstall entry lacks $value: $registered"
 done

@@ -2,7 +2,8 @@
 # Upgrades through Wine's msiexec, as an administrator deploys releases one after another:
 # this release, then one with its last version field raised, then one with its third. After
 # each, one entry among the installed programs, and the installed command line is the newer
-# one; an older release is then refused and changes nothing; the uninstall leaves no file,
+# one; an older release (older in its last field, which Windows Installer does not compare
+# itself, and in its third) is then refused and changes nothing; the uninstall leaves no file,
 # shortcut or registry key of the product. Then all of it again in a folder of one's own,
 # given to the first install alone: the upgrades keep to it.
 # Usage: windows_msi_upgrade_test.sh WINE_RUN PREFIX MSI CODE MSI CODE MSI CODE (oldest first)
@@ -65,6 +66,12 @@ round() {
       fail "release $((n + 1)) ended with status $?"
     installed_only "$n" "$folder"
     set --  # the properties are the first install's alone
+    if [ "$n" = 1 ]; then
+      if wine msiexec /i "$(windows_path "${msis[0]}")" /qn; then
+        fail "release 1 was taken over release 2"
+      fi
+      installed_only 1 "$folder"
+    fi
   done
   if wine msiexec /i "$(windows_path "${msis[0]}")" /qn; then
     fail "release 1 was taken over release 3"

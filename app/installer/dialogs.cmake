@@ -4,7 +4,13 @@
 # installer's user-interface sequence gets the dialogs' rows. The entry among the installed
 # programs gets the size of the files (ARPSIZE, in KiB). And the folder property, which the
 # registry search and the folder dialog set, is made secure (passed on to the installation
-# that runs as the system), which wixl does not write either.
+# that runs as the system), which wixl does not write either. Last, the upgrade rule also
+# finds an installed release whose first three fields are this one's (its VersionMax taken
+# as inclusive), so that a release raised in its fourth field replaces the one before; the
+# package's launch condition refuses it where the installed release is the newer. And the
+# registry values are written after the product is registered (WriteRegistryValues after
+# RegisterProduct), so that the entry's size the package writes is the one that stays: Wine's
+# RegisterProduct writes an EstimatedSize of 0 over it otherwise.
 #
 # cmake -DMSI= -DFILES= -DTABLES= -DLICENSE= -DWORK= -DMSIBUILD= -DMSIINFO= -P dialogs.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -58,8 +64,21 @@ execute_process(COMMAND ${MSIINFO} export ${MSI} Property OUTPUT_VARIABLE proper
                 COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCH "\nSecureCustomProperties\t([^\r\n]*)" secure "${properties}")
 set(secure "${CMAKE_MATCH_1}")
+# The upgrade rule wixl wrote (the releases before this one: Attributes 1, migrate the
+# features), which is rewritten with its VersionMax inclusive (512); the row's Attributes are
+# part of its key, so it goes and comes back.
+execute_process(COMMAND ${MSIINFO} export ${MSI} Upgrade OUTPUT_VARIABLE upgrades
+                COMMAND_ERROR_IS_FATAL ANY)
+if(NOT upgrades MATCHES "\n([{][-0-9A-F]+[}])\t\t([0-9.]+)\t\t1\t\tWIX_UPGRADE_DETECTED")
+  message(FATAL_ERROR "no upgrade rule for the releases before this one in ${MSI}")
+endif()
+set(upgrade_code ${CMAKE_MATCH_1})
+set(upgrade_below ${CMAKE_MATCH_2})
 
 execute_process(COMMAND ${MSIBUILD} ${MSI} ${imports}
                   -q "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ARPSIZE', '${kib}')"
                   -q "UPDATE `Property` SET `Value` = '${secure};INSTALLDIR' WHERE `Property` = 'SecureCustomProperties'"
+                  -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 6150 WHERE `Action` = 'WriteRegistryValues'"
+                  -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+                  -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('${upgrade_code}', '${upgrade_below}', 513, 'WIX_UPGRADE_DETECTED')"
                 WORKING_DIRECTORY ${WORK} COMMAND_ERROR_IS_FATAL ANY)
