@@ -2,8 +2,10 @@
 # The menu bar by keyboard on a real X server: F10 and Enter open About, Esc closes it;
 # Alt alone and Enter open it again; after F10 an Esc leaves the menu bar and the program
 # runs on; the next Esc ends it with status 0, and so does Alt+F4 in a second run. Run on
-# an X server of its own (with_xvfb.sh), with no window manager: the test gives the main
-# window the focus back whenever a window above it closes, as a window manager would.
+# an X server of its own (with_xvfb.sh), with no window manager: the test gives the About
+# box the focus once it shows, and the main window the focus back whenever a window above
+# it closes, as a window manager would (a key sent before the box has the focus would go
+# to the main window, which takes none while the box is open).
 # Usage: x11_keyboard_test.sh PROGRAM
 set -euo pipefail
 test_name=x11_keyboard_test
@@ -20,7 +22,10 @@ start() {
 }
 trap 'kill ${program_pid:-} 2>/dev/null || true; rm -f "$program_log"' EXIT
 refocus() { synced "the focus back on the main window" windowfocus "$window"; }
-about_opens() { wait_until "About box after $1" visible_window '^About Blockwright$'; }
+about_opens() {
+  wait_until "About box after $1" visible_window '^About Blockwright$'
+  synced "the focus on the About box after $1" windowfocus "$waited"
+}
 about_closes() { wait_until "About box to close after $1" no_window '^About Blockwright$'; }
 
 start
