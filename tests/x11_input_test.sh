@@ -34,9 +34,10 @@ xdotool type --delay 20 "$key"
 xdotool key Tab
 xdotool type --delay 20 "$data"
 xdotool key Return  # in a field: Calculate
-# Back to the Result field, now enabled: Shift+Tab to Key, then to Result; its text selected
-# from the end (a classic Windows edit has no Ctrl+A).
-xdotool key --delay 50 shift+Tab shift+Tab End shift+Home ctrl+c
+# Back to the Result field, now enabled: Shift+Tab to Key, then to Result; the caret put at
+# its start, then its whole text selected with Ctrl+A (which Windows's edits take, and the
+# program gives Wine's, which do not).
+xdotool key --delay 50 shift+Tab shift+Tab Home ctrl+a ctrl+c
 wait_until "copy of the Result field on the clipboard" copied
 [ "$waited" = "$expected" ] || fail "the Result field shows '$waited', expected $expected"
 xdotool key Escape

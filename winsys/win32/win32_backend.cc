@@ -499,10 +499,24 @@ bool HandleDialogKey(WindowSystem& core, const MSG& message) {
   return true;
 }
 
+// Ctrl+A in an edit of a dialog of ours selects its whole text, as the edits of Windows
+// itself do; the platform's own edit may not (Wine's does not), so the backend does it.
+bool HandleSelectAll(WindowSystem& core, const MSG& message) {
+  const auto down = [](int held) { return (GetKeyState(held) & 0x8000) != 0; };
+  Window* top = core.TopDialog();
+  if (message.message != WM_KEYDOWN || message.wParam != 'A' || top == nullptr ||
+      !down(VK_CONTROL) || down(VK_SHIFT) || down(VK_MENU))
+    return false;
+  Window* edit = ChildOf(*top, message.hwnd);
+  if (edit == nullptr || !edit->Is(ControlKind::kEdit)) return false;
+  SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
+  return true;
+}
+
 // One message as the dialog manager's modal loop handles it.
 void HandleMessage(WindowSystem& core, MSG& message) {
   Window* top = core.TopDialog();
-  if (HandleDialogKey(core, message)) return;
+  if (HandleDialogKey(core, message) || HandleSelectAll(core, message)) return;
   ::HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (root == nullptr || !IsDialogMessageW(root, &message)) {
     TranslateMessage(&message);
