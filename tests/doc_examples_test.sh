@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every example of the README and of the command line's manual page gives the output shown:
-# each "$ COMMAND" line (with its continuation lines) of the README's sh blocks and of the
+# Every example of the README, of the pages of doc/ beside it and of the command line's
+# manual page gives the output shown: each "$ COMMAND" line (with its continuation lines)
+# of their sh blocks and of the
 # manual page's EXAMPLES runs in a folder holding the files the examples name, with
 # blockwright-cli on the PATH, standard output and standard error together as a terminal
 # shows them; the lines shown after it are what it must print. A shown line "..." (indented
@@ -39,7 +40,7 @@ cp "$data/des_kat.tsv" vectors.tsv
 
 # Each example as a record: the command, a line of its own, then the lines it shows, and a
 # line "@@" after them.
-readme_examples() {
+markdown_examples() {  # FILE
   awk '
     /^```sh$/ { inside = 1; next }
     /^```$/ { if (inside && open) print "@@"; inside = open = 0; next }
@@ -48,7 +49,7 @@ readme_examples() {
              while (command ~ /\\$/ && (getline more) > 0) command = substr(command, 1, length(command) - 1) more
              print command; next }
     open { print }
-  ' "$readme"
+  ' "$1"
 }
 manpage_examples() {
   awk '
@@ -104,10 +105,16 @@ run_examples() {  # SOURCE: the records on standard input
     fi
   done
 }
-run_examples README < <(readme_examples)
+run_examples README < <(markdown_examples "$readme")
 readme_count=$examples
+for page in "$(dirname "$readme")"/doc/*.md; do
+  run_examples "doc/$(basename "$page")" < <(markdown_examples "$page")
+done
+pages_count=$((examples - readme_count))
 run_examples "the manual page" < <(manpage_examples)
-[ "$readme_count" -gt 0 ] && [ "$examples" -gt "$readme_count" ] ||
-  { echo "doc_examples_test: examples found: $readme_count and $((examples - readme_count))" >&2; exit 1; }
+[ "$readme_count" -gt 0 ] && [ "$pages_count" -gt 0 ] &&
+  [ "$examples" -gt "$((readme_count + pages_count))" ] ||
+  { echo "doc_examples_test: examples found: README $readme_count, doc/ $pages_count," \
+      "the manual page $((examples - readme_count - pages_count))" >&2; exit 1; }
 [ $failures -eq 0 ] && echo "doc_examples_test: all $examples examples give what they show"
 exit $failures
