@@ -2,7 +2,8 @@
 # DEPENDS...) builds OUTPUT, an MSI of the program at VERSION from the files in the build
 # tree's folder FILES, which the commands after STAGE put there, and sets the variable named
 # by PRODUCT_CODE to the package's product code. wixl writes the package; dialogs.cmake then adds
-# the dialogs and the size that wixl cannot write.
+# what wixl cannot write: the dialogs, the size, the upgrade rule's inclusive bound and the
+# registry's place in the sequence.
 #
 # The package's ProductVersion is the release's own, all four fields, so that the entry among
 # the installed programs (DisplayVersion, which Windows Installer writes from it) shows what
