@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every example of the README, of the pages of doc/ beside it and of the command line's
-# manual page gives the output shown: each "$ COMMAND" line (with its continuation lines)
+# Every example of the README, of the pages of doc/ beside it (each linked from the README)
+# and of the command line's manual page gives the output shown: each "$ COMMAND" line (with its continuation lines)
 # of their sh blocks and of the
 # manual page's EXAMPLES runs in a folder holding the files the examples name, with
 # blockwright-cli on the PATH, standard output and standard error together as a terminal
@@ -109,6 +109,11 @@ run_examples README < <(markdown_examples "$readme")
 readme_count=$examples
 for page in "$(dirname "$readme")"/doc/*.md; do
   run_examples "doc/$(basename "$page")" < <(markdown_examples "$page")
+  # Each page is one the README points to.
+  grep -q "](doc/$(basename "$page")[)#]" "$readme" || {
+    echo "doc_examples_test: the README does not link doc/$(basename "$page")" >&2
+    failures=$((failures + 1))
+  }
 done
 pages_count=$((examples - readme_count))
 run_examples "the manual page" < <(manpage_examples)
