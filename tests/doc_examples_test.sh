@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every example of the README, of the pages of doc/ beside it (each linked from the README)
-# and of the command line's manual page gives the output shown: each "$ COMMAND" line (with its continuation lines)
-# of their sh blocks and of the
-# manual page's EXAMPLES runs in a folder holding the files the examples name, with
-# blockwright-cli on the PATH, standard output and standard error together as a terminal
-# shows them; the lines shown after it are what it must print. A shown line "..." (indented
-# or not) stands for lines left out: any number of them.
+# and of the command line's manual page gives the output shown: each "$ COMMAND" line (with
+# its continuation lines) of their sh blocks and of the manual page's EXAMPLES runs in a
+# folder holding the files the examples name, with blockwright-cli on the PATH, standard
+# output and standard error together as a terminal shows them; the lines shown after it are
+# what it must print. A shown line "..." (indented or not) stands for lines left out: any
+# number of them.
 # Usage: doc_examples_test.sh README MANPAGE DATA_FOLDER COMMAND..., where COMMAND is the
 # tool, or the tool run through another (scripts/wine-run blockwright-cli.exe).
 set -euo pipefail
