@@ -10,16 +10,7 @@ export BLOCKWRIGHT_WINEPREFIX=$2 WINEPREFIX=$2
 msi=$3 product=$4
 
 fail() { echo "windows_msi_test: $*" >&2; exit 1; }
-# A program's file and product versions, from its version resource's fixed part.
-file_versions() {
-  wrestool -x --raw -t 16 "$1" | python3 -c '
-import struct, sys
-data = sys.stdin.buffer.read()
-at = data.find(struct.pack("<I", 0xFEEF04BD))
-fields = struct.unpack("<4I", data[at + 8:at + 24])
-print(" ".join("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
-               for ms, ls in (fields[0:2], fields[2:4])))'
-}
+file_versions() { "$(dirname "$0")/file_versions.sh" "$1"; }
 wine() { "$wine_run" "$@" </dev/null; }
 
 drive=$WINEPREFIX/drive_c

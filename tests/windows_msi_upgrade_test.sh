@@ -19,15 +19,8 @@ msis=("$1" "$3" "$5") codes=("$2" "$4" "$6")
 wine() { "$wine_run" "$@" </dev/null; }
 windows_path() { echo "Z:${1//\//\\}"; }
 version_of() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^BlockwrightVersion\t//p'; }
-# A program's file version, from its version resource's fixed part.
-file_version() {
-  wrestool -x --raw -t 16 "$1" | python3 -c '
-import struct, sys
-data = sys.stdin.buffer.read()
-at = data.find(struct.pack("<I", 0xFEEF04BD))
-ms, ls = struct.unpack("<2I", data[at + 8:at + 16])
-print("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF))'
-}
+# A program's file version (its product version is the same: the other test shows that).
+file_version() { "$(dirname "$0")/file_versions.sh" "$1" | cut -d ' ' -f 1; }
 
 drive=$WINEPREFIX/drive_c
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
